@@ -1,0 +1,49 @@
+// The command processor and the console on Windows: the real ones.
+#include "console.h"
+#include "output.h"
+
+#define NOMINMAX
+#define WIN32_LEAN_AND_MEAN
+#include <io.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace console {
+
+void system(const char* command) {
+  detail::flush_output();
+  std::system(command);
+}
+
+bool SetConsoleOutputCP(unsigned int code_page) {
+  detail::flush_output();
+  return ::SetConsoleOutputCP(code_page) != 0;
+}
+
+Handle GetStdHandle(int which) {
+  return ::GetStdHandle(static_cast<DWORD>(which));
+}
+
+bool SetConsoleTextAttribute(Handle console, std::uint16_t attributes) {
+  detail::flush_output();
+  return ::SetConsoleTextAttribute(console, attributes) != 0;
+}
+
+namespace detail {
+
+bool output_is_terminal() {
+  return _isatty(_fileno(stdout)) != 0;
+}
+
+bool write_output(const char* data, std::size_t size) {
+  return std::fwrite(data, 1, size, stdout) == size && std::fflush(stdout) == 0;
+}
+
+void restore_terminal() {
+  // The console keeps the colours the program set last, as the programs expect on Windows.
+}
+
+}  // namespace detail
+}  // namespace console

@@ -1,0 +1,52 @@
+// Runs a built program on a pseudo-terminal, as a user at a terminal would: keys are sent to
+// it, and what it shows is read back together with the terminal's modes.
+#pragma once
+
+#include <sys/types.h>
+#include <termios.h>
+
+#include <chrono>
+#include <string>
+#include <string_view>
+
+namespace testing_support {
+
+class Terminal {
+ public:
+  explicit Terminal(std::string_view program);
+  ~Terminal();
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
+
+  // Reads what the program shows until `text` has appeared; false if it did not in time.
+  bool wait_for(std::string_view text, std::chrono::milliseconds limit = std::chrono::seconds(10));
+  void send(std::string_view keys);
+  void signal(int signal_number);
+  bool running();
+  // Waits for the end of the program: its exit status (128 + signal), or -1 after `limit`.
+  int wait_exit(std::chrono::milliseconds limit = std::chrono::seconds(10));
+
+  // Everything the program has shown so far, as bytes.
+  const std::string& shown() const {
+    return shown_;
+  }
+  termios modes() const;
+  const termios& modes_at_start() const {
+    return at_start_;
+  }
+
+ private:
+  void read_available(std::chrono::milliseconds limit);
+
+  int master_ = -1;
+  int slave_ = -1;
+  pid_t child_ = -1;
+  int status_ = -1;
+  std::string shown_;
+  termios at_start_{};
+};
+
+// Whether two sets of terminal modes are the same in everything a program may change.
+bool same_modes(const termios& a, const termios& b);
+
+}  // namespace testing_support
