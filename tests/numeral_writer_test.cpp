@@ -94,9 +94,7 @@ TEST(NumeralWriter, UnreadableInputEndsAfterThePrompt) {
 }
 
 TEST(NumeralWriter, EveryNumberUpTo9999) {
-  // Every number in release builds; every twentieth under the slower sanitizer build.
-  const int stride = EXERCISE_SANITIZED ? 20 : 1;
-  for (int number = -20; number <= 9999; number += stride) {
+  for (int number = -20; number <= 9999; number += testing_support::sweep_stride()) {
     const std::string numeral = number <= 0     ? ""
                                 : number < 4000 ? roman(number)
                                                 : " " + roman(number % 1000);

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace testing_support {
@@ -28,11 +29,63 @@ int exit_status(int wait_status) {
   return -1;
 }
 
+const char* runner() {
+  const char* value = std::getenv("EXERCISE_RUNNER");
+  return value != nullptr && *value != '\0' ? value : nullptr;
+}
+
+bool starts_with(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
+
+// What the Windows command processor adds to a program's own output.
+std::string as_native_output(std::string out) {
+  std::string text;
+  text.reserve(out.size());
+  for (std::size_t k = 0; k < out.size(); ++k) {
+    if (!(out[k] == '\r' && k + 1 < out.size() && out[k + 1] == '\n')) {
+      text += out[k];
+    }
+  }
+  // "chcp 1251" and "cls" come first, where a program uses them.
+  for (const std::string_view chcp : {"Active code page: 1251\n", "Invalid code page\n"}) {
+    if (starts_with(text, chcp)) {
+      text.erase(0, chcp.size());
+    }
+  }
+  if (starts_with(text, "\f")) {
+    text.erase(0, 1);
+  }
+  // "pause" comes last; its invitation is followed by a line break when it reads a key.
+  for (const std::string_view pause :
+       {"Press any key to continue . . . \n", "Press any key to continue . . . ",
+        "Press any key to continue... \n", "Press any key to continue... "}) {
+    if (text.size() >= pause.size() &&
+        text.compare(text.size() - pause.size(), pause.size(), pause.data(), pause.size()) == 0) {
+      text.erase(text.size() - pause.size());
+      break;
+    }
+  }
+  return text;
+}
+
 }  // namespace
+
+bool on_windows_runner() {
+  return runner() != nullptr;
+}
+
+int sweep_stride() {
+  if (on_windows_runner()) {
+    return 250;
+  }
+  return EXERCISE_SANITIZED != 0 ? 20 : 1;
+}
 
 std::string program_path(std::string_view name) {
   const char* dir = std::getenv("EXERCISE_DIR");
-  return std::string(dir != nullptr ? dir : EXERCISE_DIR) + "/" + std::string(name);
+  return std::string(dir != nullptr ? dir : EXERCISE_DIR) + "/" + std::string(name) +
+         (on_windows_runner() ? ".exe" : "");
 }
 
 Run run(std::string_view name, std::string_view input, std::chrono::milliseconds limit) {
@@ -57,7 +110,11 @@ Run run(std::string_view name, std::string_view input, std::chrono::milliseconds
          {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]}) {
       ::close(fd);
     }
-    ::execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+    if (runner() != nullptr) {
+      ::execlp(runner(), runner(), path.c_str(), static_cast<char*>(nullptr));
+    } else {
+      ::execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+    }
     ::_exit(127);
   }
   ::close(in_pipe[0]);
@@ -126,6 +183,9 @@ Run run(std::string_view name, std::string_view input, std::chrono::milliseconds
   int wait_status = 0;
   ::waitpid(child, &wait_status, 0);
   result.status = exit_status(wait_status);
+  if (on_windows_runner()) {
+    result.out = as_native_output(std::move(result.out));
+  }
   return result;
 }
 

@@ -16,7 +16,20 @@ struct Run {
 };
 
 // The path of a built program, from its name ("numeral-writer").
+//
+// The programs are looked for in the build's own folder, or in $EXERCISE_DIR. When
+// $EXERCISE_RUNNER is set (to "wine"), the programs are Windows .exe files started through it;
+// their output is then given back as a native program's would be: line breaks "\r\n" become
+// "\n", and the texts the Windows command processor prints itself (the line of "chcp", the form
+// feed of "cls", the invitation of "pause") are taken out where those commands run.
 std::string program_path(std::string_view name);
+
+// Whether the programs run under a Windows runner.
+bool on_windows_runner();
+
+// How far apart the inputs of a sweep over many inputs are taken: 1 (every input) where a
+// program starts in milliseconds, more under the sanitizer build and far more under Wine.
+int sweep_stride();
 
 // Starts the program, writes `input` to its standard input and closes it, and waits for the
 // program to end; a program still running after `limit` is killed and reported as timed out.
