@@ -3,11 +3,14 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <fstream>
+#include <functional>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -69,6 +72,22 @@ std::string as_native_output(std::string out) {
   return text;
 }
 
+// With $EXERCISE_RECORD_INPUTS set to a folder, every input a test gives a program is kept
+// there as <folder>/<program>/<number>: the seeds of the fuzzing campaign.
+void record_input(std::string_view name, std::string_view input) {
+  const char* folder = std::getenv("EXERCISE_RECORD_INPUTS");
+  if (folder == nullptr || *folder == '\0') {
+    return;
+  }
+  const std::string dir = std::string(folder) + "/" + std::string(name);
+  ::mkdir(folder, 0755);
+  ::mkdir(dir.c_str(), 0755);
+  const std::string file = dir + "/" + std::to_string(::getpid()) + "-" +
+                           std::to_string(std::hash<std::string_view>{}(input));
+  std::ofstream(file, std::ios::binary)
+      .write(input.data(), static_cast<std::streamsize>(input.size()));
+}
+
 }  // namespace
 
 bool on_windows_runner() {
@@ -88,105 +107,187 @@ std::string program_path(std::string_view name) {
          (on_windows_runner() ? ".exe" : "");
 }
 
-Run run(std::string_view name, std::string_view input, std::chrono::milliseconds limit) {
-  ::signal(SIGPIPE, SIG_IGN);
-  int in_pipe[2];
-  int out_pipe[2];
-  int err_pipe[2];
-  if (::pipe(in_pipe) != 0 || ::pipe(out_pipe) != 0 || ::pipe(err_pipe) != 0) {
-    throw std::runtime_error("pipe failed");
-  }
-  const std::string path = program_path(name);
-  const pid_t child = ::fork();
-  if (child < 0) {
-    throw std::runtime_error("fork failed");
-  }
-  if (child == 0) {
-    ::signal(SIGPIPE, SIG_DFL);
-    ::dup2(in_pipe[0], STDIN_FILENO);
-    ::dup2(out_pipe[1], STDOUT_FILENO);
-    ::dup2(err_pipe[1], STDERR_FILENO);
-    for (const int fd :
-         {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]}) {
-      ::close(fd);
+namespace {
+
+// A started program with pipes to its standard input, output and error.
+class Session {
+ public:
+  Session(std::string_view name, Output output) {
+    ::signal(SIGPIPE, SIG_IGN);
+    int in_pipe[2];
+    int out_pipe[2];
+    int err_pipe[2];
+    if (::pipe(in_pipe) != 0 || ::pipe(out_pipe) != 0 || ::pipe(err_pipe) != 0) {
+      throw std::runtime_error("pipe failed");
     }
-    if (runner() != nullptr) {
-      ::execlp(runner(), runner(), path.c_str(), static_cast<char*>(nullptr));
-    } else {
-      ::execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+    if (output == Output::broken_pipe) {
+      ::close(out_pipe[0]);
+      out_pipe[0] = -1;
     }
-    ::_exit(127);
+    const std::string path = program_path(name);
+    child_ = ::fork();
+    if (child_ < 0) {
+      throw std::runtime_error("fork failed");
+    }
+    if (child_ == 0) {
+      ::signal(SIGPIPE, SIG_DFL);
+      ::dup2(in_pipe[0], STDIN_FILENO);
+      ::dup2(out_pipe[1], STDOUT_FILENO);
+      ::dup2(err_pipe[1], STDERR_FILENO);
+      for (const int fd :
+           {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]}) {
+        if (fd >= 0) {
+          ::close(fd);
+        }
+      }
+      if (output == Output::closed) {
+        ::close(STDOUT_FILENO);
+      }
+      if (runner() != nullptr) {
+        ::execlp(runner(), runner(), path.c_str(), static_cast<char*>(nullptr));
+      } else {
+        ::execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+      }
+      ::_exit(127);
+    }
+    ::close(in_pipe[0]);
+    ::close(out_pipe[1]);
+    ::close(err_pipe[1]);
+    to_child_ = in_pipe[1];
+    from_child_[0] = out_pipe[0];
+    from_child_[1] = err_pipe[0];
+    for (const int fd : {to_child_, from_child_[0], from_child_[1]}) {
+      if (fd >= 0) {
+        set_nonblocking(fd);
+      }
+    }
   }
-  ::close(in_pipe[0]);
-  ::close(out_pipe[1]);
-  ::close(err_pipe[1]);
-  int to_child = in_pipe[1];
-  set_nonblocking(to_child);
-  set_nonblocking(out_pipe[0]);
-  set_nonblocking(err_pipe[0]);
+
+  ~Session() {
+    for (const int fd : {to_child_, from_child_[0], from_child_[1]}) {
+      if (fd >= 0) {
+        ::close(fd);
+      }
+    }
+    if (child_ > 0 && !reaped_) {
+      ::kill(child_, SIGKILL);
+      ::waitpid(child_, nullptr, 0);
+    }
+  }
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  // Queues bytes for the program's standard input; with `last`, the input then ends.
+  void feed(std::string_view input, bool last) {
+    pending_.append(input);
+    closing_ = last;
+    close_input_when_done();
+  }
+
+  // Moves bytes both ways until `done()` holds or both outputs have ended (true), or until
+  // the deadline (false).
+  template <typename Done>
+  bool pump(std::chrono::steady_clock::time_point deadline, Done done) {
+    char chunk[65536];
+    while (!done() && (from_child_[0] >= 0 || from_child_[1] >= 0)) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0) {
+        return false;
+      }
+      pollfd fds[3] = {{from_child_[0], POLLIN, 0},
+                       {from_child_[1], POLLIN, 0},
+                       {pending_.empty() ? -1 : to_child_, POLLOUT, 0}};
+      if (::poll(fds, 3, static_cast<int>(left.count())) < 0 && errno != EINTR) {
+        return false;
+      }
+      for (std::size_t k = 0; k < 2; ++k) {
+        if (fds[k].fd < 0 || (fds[k].revents & (POLLIN | POLLHUP | POLLERR)) == 0) {
+          continue;
+        }
+        const ssize_t got = ::read(fds[k].fd, chunk, sizeof chunk);
+        if (got > 0) {
+          (k == 0 ? result.out : result.err).append(chunk, static_cast<std::size_t>(got));
+        } else if (got == 0 || errno != EAGAIN) {
+          ::close(from_child_[k]);
+          from_child_[k] = -1;
+        }
+      }
+      if (fds[2].fd >= 0 && (fds[2].revents & (POLLOUT | POLLERR | POLLHUP)) != 0) {
+        const ssize_t put = ::write(to_child_, pending_.data(), pending_.size());
+        if (put > 0) {
+          pending_.erase(0, static_cast<std::size_t>(put));
+        } else if (errno != EAGAIN) {
+          pending_.clear();  // the program reads no more
+        }
+        close_input_when_done();
+      }
+    }
+    return true;
+  }
+
+  // Waits for the end of the program; one still running at the deadline is killed.
+  Run finish(std::chrono::steady_clock::time_point deadline, bool in_time) {
+    if (!in_time || !pump(deadline, [] { return false; })) {
+      result.timed_out = true;
+      ::kill(child_, SIGKILL);
+    }
+    int wait_status = 0;
+    ::waitpid(child_, &wait_status, 0);
+    reaped_ = true;
+    result.status = exit_status(wait_status);
+    if (on_windows_runner()) {
+      result.out = as_native_output(std::move(result.out));
+    }
+    return std::move(result);
+  }
 
   Run result;
-  std::size_t written = 0;
-  if (input.empty()) {
-    ::close(to_child);
-    to_child = -1;
+
+ private:
+  void close_input_when_done() {
+    if (closing_ && pending_.empty() && to_child_ >= 0) {
+      ::close(to_child_);
+      to_child_ = -1;
+    }
   }
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  int open_outputs = 2;
-  char chunk[65536];
-  while (open_outputs > 0) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) {
-      result.timed_out = true;
-      ::kill(child, SIGKILL);
+
+  pid_t child_ = -1;
+  bool reaped_ = false;
+  int to_child_ = -1;
+  int from_child_[2] = {-1, -1};
+  std::string pending_;
+  bool closing_ = false;
+};
+
+}  // namespace
+
+Run run(std::string_view name, std::string_view input, std::chrono::milliseconds limit,
+        Output output) {
+  record_input(name, input);
+  Session session(name, output);
+  session.feed(input, true);
+  return session.finish(std::chrono::steady_clock::now() + limit, true);
+}
+
+Run converse(std::string_view name, std::initializer_list<Turn> turns,
+             std::chrono::milliseconds patience) {
+  Session session(name, Output::pipe);
+  bool in_time = true;
+  for (const Turn& turn : turns) {
+    const std::string& out = session.result.out;
+    in_time = session.pump(std::chrono::steady_clock::now() + patience, [&] {
+      return out.size() >= turn.prompt.size() &&
+             out.compare(out.size() - turn.prompt.size(), turn.prompt.size(), turn.prompt.data(),
+                         turn.prompt.size()) == 0;
+    });
+    if (!in_time) {
       break;
     }
-    std::vector<pollfd> fds;
-    fds.push_back({out_pipe[0], POLLIN, 0});
-    fds.push_back({err_pipe[0], POLLIN, 0});
-    if (to_child >= 0) {
-      fds.push_back({to_child, POLLOUT, 0});
-    }
-    if (::poll(fds.data(), fds.size(), static_cast<int>(left.count())) < 0 && errno != EINTR) {
-      break;
-    }
-    for (std::size_t k = 0; k < 2; ++k) {
-      if (fds[k].fd < 0 || (fds[k].revents & (POLLIN | POLLHUP | POLLERR)) == 0) {
-        continue;
-      }
-      const ssize_t got = ::read(fds[k].fd, chunk, sizeof chunk);
-      if (got > 0) {
-        (k == 0 ? result.out : result.err).append(chunk, static_cast<std::size_t>(got));
-      } else if (got == 0 || errno != EAGAIN) {
-        ::close(fds[k].fd);
-        (k == 0 ? out_pipe[0] : err_pipe[0]) = -1;
-        --open_outputs;
-      }
-    }
-    if (to_child >= 0 && fds.size() > 2 && (fds[2].revents & (POLLOUT | POLLERR | POLLHUP)) != 0) {
-      const ssize_t put = ::write(to_child, input.data() + written, input.size() - written);
-      if (put > 0) {
-        written += static_cast<std::size_t>(put);
-      }
-      if ((put < 0 && errno != EAGAIN) || written == input.size()) {
-        ::close(to_child);
-        to_child = -1;
-      }
-    }
+    session.feed(turn.answer, false);
   }
-  for (const int fd : {to_child, out_pipe[0], err_pipe[0]}) {
-    if (fd >= 0) {
-      ::close(fd);
-    }
-  }
-  int wait_status = 0;
-  ::waitpid(child, &wait_status, 0);
-  result.status = exit_status(wait_status);
-  if (on_windows_runner()) {
-    result.out = as_native_output(std::move(result.out));
-  }
-  return result;
+  session.feed("", true);
+  return session.finish(std::chrono::steady_clock::now() + patience, in_time);
 }
 
 }  // namespace testing_support

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -31,9 +32,28 @@ bool on_windows_runner();
 // program starts in milliseconds, more under the sanitizer build and far more under Wine.
 int sweep_stride();
 
+// Where the program's standard output goes.
+enum class Output {
+  pipe,         // a pipe the test reads to the end
+  closed,       // no standard output at all (program >&-)
+  broken_pipe,  // a pipe whose reader has gone away before the program writes
+};
+
 // Starts the program, writes `input` to its standard input and closes it, and waits for the
 // program to end; a program still running after `limit` is killed and reported as timed out.
 Run run(std::string_view name, std::string_view input,
-        std::chrono::milliseconds limit = std::chrono::seconds(20));
+        std::chrono::milliseconds limit = std::chrono::seconds(20), Output output = Output::pipe);
+
+// One exchange of a dialogue: what the program shows last before it waits, and the answer.
+struct Turn {
+  std::string_view prompt;
+  std::string_view answer;
+};
+
+// Drives a dialogue through pipes as another program would: each answer is written only after
+// the output seen so far ends with its prompt. A prompt that does not arrive within `patience`
+// (held back in a buffer, say) ends the run, reported as timed out.
+Run converse(std::string_view name, std::initializer_list<Turn> turns,
+             std::chrono::milliseconds patience = std::chrono::seconds(10));
 
 }  // namespace testing_support
