@@ -1,0 +1,154 @@
+// figure-extremes: a word of digits in, the largest number of its digits and the smallest one of
+// its non-zero digits out, for as many words as the user wants.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "program.h"
+#include "terminal.h"
+
+namespace {
+
+using testing_support::run;
+using testing_support::Terminal;
+
+constexpr std::string_view statement =
+    "\n Imate wywedeno estestweno chislo N s broj cifri [4..44].\n"
+    "  Da se systawi programa, chrez koqto se izwevdat dwe chisla imashi \n"
+    " syshite cifri po broj i wid, taka che da formirat \n"
+    "naj-golqmoto i naj-malkoto chislo s tezi cifri.\n"
+    " Wodeshi nuli pred naj-malkoto chislo da ne se izwevdat.\n"
+    "\n Primer: Whod: 12501 Izhod: 52110, 1125.\n";
+constexpr std::string_view prompt = "\n Vyvedete chisloto: ";
+constexpr std::string_view question = "\n She wywevdate li drugi danni <y/n>: ";
+
+// One pass after the prompt: the two headings with their numbers, then the repeat question.
+std::string pass(std::string_view largest, std::string_view smallest) {
+  return std::string(prompt) + "Izwevdam naj-golqmto chislo:\n" + std::string(largest) +
+         "\nIzwevdam naj-malkoto chislo:\n" + std::string(smallest) + "\n" + std::string(question);
+}
+
+void expect_dialogue(std::string_view input, const std::string& after_statement) {
+  const auto result = run("figure-extremes", input);
+  EXPECT_EQ(result.out, std::string(statement) + after_statement) << input;
+  EXPECT_EQ(result.status, 0) << input;
+  EXPECT_EQ(result.err, "") << input;
+}
+
+TEST(FigureExtremes, WholeDialogue) {
+  const auto result = run("figure-extremes", "12501\nn\n");
+  EXPECT_EQ(result.out,
+            "\n Imate wywedeno estestweno chislo N s broj cifri [4..44].\n"
+            "  Da se systawi programa, chrez koqto se izwevdat dwe chisla imashi \n"
+            " syshite cifri po broj i wid, taka che da formirat \n"
+            "naj-golqmoto i naj-malkoto chislo s tezi cifri.\n"
+            " Wodeshi nuli pred naj-malkoto chislo da ne se izwevdat.\n"
+            "\n Primer: Whod: 12501 Izhod: 52110, 1125.\n"
+            "\n Vyvedete chisloto: "
+            "Izwevdam naj-golqmto chislo:\n52110\n"
+            "Izwevdam naj-malkoto chislo:\n1125\n"
+            "\n She wywevdate li drugi danni <y/n>: ");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
+}
+
+TEST(FigureExtremes, Table) {
+  const std::string ones(100, '1');
+  const struct {
+    std::string word;
+    std::string largest;
+    std::string smallest;
+  } cases[] = {
+      {"12501", "52110", "1125"},
+      {"9876543210", "9876543210", "123456789"},
+      {"3210321", "3322110", "112233"},
+      {"1000", "1000", "1"},
+      {"007", "700", "7"},
+      {"0000", "0000", ""},
+      {"0", "0", ""},
+      {"7", "7", "7"},
+      {ones, ones, ones},
+      // Characters other than the digits are left out of the counts.
+      {"-12a5+", "521", "125"},
+      {"0x9F", "90", "9"},
+      {"1\xC0"
+       "2\xFF"
+       "3\x80",
+       "321", "123"},
+      {"abc", "", ""},
+      // Only the first 100 characters fit: the rest of the word is left out.
+      {ones + "999", ones, ones},
+      {std::string(99, '0') + "5" + "77777", std::string("5") + std::string(99, '0'), "5"},
+  };
+  for (const auto& c : cases) {
+    expect_dialogue(c.word + "\nn\n", pass(c.largest, c.smallest));
+  }
+}
+
+TEST(FigureExtremes, SeveralPasses) {
+  const std::string ones(100, '1');
+  const struct {
+    std::string input;
+    std::string after_statement;
+  } cases[] = {
+      // The counts start again from nothing on every pass.
+      {"999\ny\n1\nn\n", pass("999", "999") + pass("1", "1")},
+      {"3210\ny 55\ny\n0\nx\n", pass("3210", "123") + pass("55", "55") + pass("0", "")},
+      // The second word of a line is taken for the answer: 3 is not y.
+      {"12 34\ny\n5\n", pass("21", "12")},
+      {"5\nY\n6\nn\n", pass("5", "5")},
+      // The cut-off end of a long word is not taken for the answer.
+      {ones + "999 y\n7\nn\n", pass(ones, ones) + pass("7", "7")},
+  };
+  for (const auto& c : cases) {
+    expect_dialogue(c.input, c.after_statement);
+  }
+}
+
+// A word or an answer that cannot be read ends the dialogue where it was asked for.
+TEST(FigureExtremes, UnreadableInputEndsTheDialogue) {
+  const struct {
+    std::string input;
+    std::string after_statement;
+  } cases[] = {
+      {"", std::string(prompt)},
+      {" \n\t\n", std::string(prompt)},
+      {"12501", pass("52110", "1125")},
+      {"12501\n", pass("52110", "1125")},
+      {"12501\ny\n", pass("52110", "1125") + std::string(prompt)},
+      {"12501\ny\n  ", pass("52110", "1125") + std::string(prompt)},
+  };
+  for (const auto& c : cases) {
+    expect_dialogue(c.input, c.after_statement);
+  }
+}
+
+TEST(FigureExtremes, PausesOnATerminalAfterTheLastAnswer) {
+  Terminal terminal("figure-extremes");
+  ASSERT_TRUE(terminal.wait_for(prompt));
+  terminal.send("3210\r");
+  ASSERT_TRUE(terminal.wait_for(question));
+  terminal.send("n\r");
+  ASSERT_TRUE(terminal.wait_for("<y/n>: n\r\nPress any key to continue . . . "))
+      << terminal.shown();
+  EXPECT_TRUE(terminal.running());
+  terminal.send("q");
+  EXPECT_EQ(terminal.wait_exit(), 0);
+  EXPECT_NE(terminal.shown().find("chislo:\r\n3210\r\nIzwevdam naj-malkoto chislo:\r\n123\r\n"),
+            std::string::npos)
+      << terminal.shown();
+}
+
+TEST(FigureExtremes, PausesOnATerminalAtTheEndOfInput) {
+  Terminal terminal("figure-extremes");
+  ASSERT_TRUE(terminal.wait_for(prompt));
+  terminal.send("\x04");  // Ctrl-D, as the user types it
+  ASSERT_TRUE(terminal.wait_for("Press any key to continue . . . ")) << terminal.shown();
+  EXPECT_TRUE(terminal.running());
+  terminal.send("q");
+  EXPECT_EQ(terminal.wait_exit(), 0);
+  EXPECT_EQ(terminal.shown().find("Izwevdam"), std::string::npos) << terminal.shown();
+}
+
+}  // namespace
