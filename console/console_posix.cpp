@@ -114,7 +114,6 @@ void pause() {
   if (!is_terminal(STDIN_FILENO)) {
     return;
   }
-  detail::write_text(pause_invitation);
   termios modes{};
   if (::tcgetattr(STDIN_FILENO, &modes) == 0) {
     guard_terminal();
@@ -123,8 +122,12 @@ void pause() {
     modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
     modes.c_cc[VMIN] = 1;
     modes.c_cc[VTIME] = 0;
-    ::tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+    // TCSAFLUSH drops what was typed before the pause and not read, such as the rest of a
+    // line longer than the dialogue took, so only a key pressed at the invitation ends the
+    // wait; hence also the invitation comes after it.
+    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &modes);
   }
+  detail::write_text(pause_invitation);
   char key = 0;
   while (::read(STDIN_FILENO, &key, 1) < 0 && errno == EINTR) {
   }

@@ -5,6 +5,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <string>
 #include <thread>
 
 #include "terminal.h"
@@ -39,6 +40,19 @@ TEST(PauseOnTerminal, WaitsForOneKeyAndRestoresTheModes) {
   ASSERT_NE(result, std::string::npos) << shown;
   // The invitation comes under the last lines, the key is not echoed, a line break follows.
   EXPECT_EQ(shown.substr(result + 21), std::string(invitation) + "\r\n");
+}
+
+// A line longer than what the program reads of it: the rest, still waiting at the terminal, is
+// no key for the pause.
+TEST(PauseOnTerminal, RestOfTheTypedLineIsNoKey) {
+  Terminal terminal("numeral-writer");
+  ASSERT_TRUE(terminal.wait_for("Please enter number [1..3099]: "));
+  terminal.send("1994 " + std::string(3000, 'x') + "\r");
+  ASSERT_TRUE(terminal.wait_for(invitation)) << terminal.shown();
+  std::this_thread::sleep_for(300ms);
+  EXPECT_TRUE(terminal.running()) << "the pause did not wait for a key";
+  terminal.send("q");
+  EXPECT_EQ(terminal.wait_exit(), 0);
 }
 
 TEST(PauseOnTerminal, InterruptedWaitRestoresTheModes) {
