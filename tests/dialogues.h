@@ -71,7 +71,9 @@ inline const Dialogue dialogues[] = {
       {"Vyvedete chisloto: ", "007\n"},
       {"<y/n>: ", "n\n"}}},
     {"uneven-reflect",
-     {{"chislo a: ", "123456789\n"}, {"<y/n>: ", "y\n"}, {"chislo a: ", "-135\n"},
+     {{"chislo a: ", "123456789\n"},
+      {"<y/n>: ", "y\n"},
+      {"chislo a: ", "-135\n"},
       {"<y/n>: ", "n\n"}}},
 };
 
