@@ -27,10 +27,11 @@ int main() {
     console::system("pause");
     return 0;
   }
-  // A line saved on Windows ends in "\r\n", which is its line break there: the "\r" right
-  // before the "\n" is not part of the text.
+  // A line saved on Windows ends in "\r\n", which is its line break there: a "\r" that ends
+  // the line, before its "\n" or the end of the input, is not part of the text (as Windows
+  // itself reads it). A line cut at 99 characters keeps all of them.
   const std::size_t stored = std::strlen(mas);
-  if (std::cin.good() && stored > 0 && mas[stored - 1] == '\r') {
+  if (!std::cin.fail() && stored > 0 && mas[stored - 1] == '\r') {
     mas[stored - 1] = '\0';
   }
 

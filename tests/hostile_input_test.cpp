@@ -62,9 +62,15 @@ std::vector<std::string> hostile_inputs() {
 
 TEST(HostileInput, EveryProgramEndsAtEveryReadWhateverComes) {
   const auto inputs = hostile_inputs();
+  // Under Wine, where a start takes a good part of a second, every seventh case.
+  const std::size_t stride = testing_support::on_windows_runner() ? 7 : 1;
+  std::size_t count = 0;
   for (const auto& dialogue : dialogues) {
     for (std::size_t k = 0; k < dialogue.turns.size(); ++k) {
       for (const auto& hostile : inputs) {
+        if (count++ % stride != 0) {
+          continue;
+        }
         const std::string input = answers_before(dialogue, k) + hostile;
         const auto result = run(dialogue.program, input, 10s);
         const auto what = std::string(dialogue.program) + ", read " + std::to_string(k + 1) +

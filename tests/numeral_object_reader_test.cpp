@@ -130,7 +130,7 @@ TEST(NumeralObjectReader, OnATerminal) {
 }
 
 // A word far longer than str, typed on a terminal: its rest is no key for the pause.
-TEST(NumeralObjectReader, RestOfALongWordDoesNotEndThePause) {
+TEST(NumeralObjectReader, RestOfALongWordDoesNotEndThePauseOnTerminal) {
   Terminal terminal("numeral-object-reader");
   ASSERT_TRUE(terminal.wait_for("or I): "));
   terminal.send(std::string(3000, 'M') + "\r");

@@ -102,7 +102,7 @@ TEST(NumeralReader, NoWordEndsAfterThePrompt) {
 }
 
 // A word far longer than chislo, typed on a terminal: its rest is no key for the pause.
-TEST(NumeralReader, RestOfALongWordDoesNotEndThePause) {
+TEST(NumeralReader, RestOfALongWordDoesNotEndThePauseOnTerminal) {
   Terminal terminal("numeral-reader");
   ASSERT_TRUE(terminal.wait_for("Wywedete rimsko chislo: "));
   terminal.send(std::string(3000, 'x') + "\r");

@@ -82,7 +82,7 @@ TEST(TextSymmetry, LineEndingsAndLongLines) {
       {"\r\n", "", true},
       {"kapak\r\r\n", "kapak\r", false},
       {"a\ra\r\n", "a\ra", true},
-      {"kapak\r", "kapak\r", false},  // no line break follows, so the "\r" is text
+      {"kapak\r", "kapak", true},  // the input ends the line, as a line break would
       {same99 + "\r\n", same99, true},
       {std::string(98, 'z') + "\r\n", std::string(98, 'z'), true},
       {same99 + "y\n", same99, true},
