@@ -27,12 +27,12 @@ int main() {
     console::system("pause");
     return 0;
   }
-  // A line saved on Windows ends in "\r\n", which is its line break there: a "\r" that ends
-  // the line, before its "\n" or the end of the input, is not part of the text (as Windows
-  // itself reads it). A line cut at 99 characters keeps all of them.
-  const std::size_t stored = std::strlen(mas);
-  if (!std::cin.fail() && stored > 0 && mas[stored - 1] == '\r') {
-    mas[stored - 1] = '\0';
+  // A line saved on Windows ends in "\r\n", which is its line break there: carriage returns
+  // that end the line, before its "\n" or the end of the input, are not part of the text (as
+  // Windows itself reads them). A line cut at 99 characters keeps all of them.
+  std::size_t stored = std::strlen(mas);
+  while (!std::cin.fail() && stored > 0 && mas[stored - 1] == '\r') {
+    mas[--stored] = '\0';
   }
 
   dyl = static_cast<std::int32_t>(std::strlen(mas));

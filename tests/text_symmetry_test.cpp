@@ -80,7 +80,7 @@ TEST(TextSymmetry, LineEndingsAndLongLines) {
       {"kapak", "kapak", true},
       {"kapak\r\n", "kapak", true},
       {"\r\n", "", true},
-      {"kapak\r\r\n", "kapak\r", false},
+      {"kapak\r\r\n", "kapak", true},
       {"a\ra\r\n", "a\ra", true},
       {"kapak\r", "kapak", true},  // the input ends the line, as a line break would
       {same99 + "\r\n", same99, true},
