@@ -23,10 +23,18 @@ else()
 endif()
 target_include_directories(exercise_options INTERFACE ${CMAKE_BINARY_DIR}/generated)
 
+# How the programs are linked. On Linux they are static: a program then starts in about the
+# time of an empty program, where loading the C++ library alone takes longer than the whole
+# dialogue.
+add_library(exercise_linking INTERFACE)
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT EXERCISES_SANITIZE)
+  target_link_options(exercise_linking INTERFACE -static)
+endif()
+
 # add_exercise(name source): one program of the suite, with the console layer linked in.
 function(add_exercise name source)
   add_executable(${name} ${source})
-  target_link_libraries(${name} PRIVATE console exercise_options)
+  target_link_libraries(${name} PRIVATE console exercise_options exercise_linking)
   install(TARGETS ${name} RUNTIME DESTINATION bin)
   set_property(GLOBAL APPEND PROPERTY EXERCISE_PROGRAMS ${name})
 endfunction()
