@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "expect.h"
 #include "program.h"
 #include "terminal.h"
 
@@ -40,11 +41,8 @@ std::string pass(std::int64_t first, std::int64_t last, std::string_view total) 
 }
 
 void expect_dialogue(std::string_view input, const std::string& after_statement) {
-  const auto result = run("figure-census", input);
-  EXPECT_EQ(result.out, std::string(statement) + after_statement) << input;
-  EXPECT_EQ(result.status, 0) << input;
-  EXPECT_EQ(result.err, "") << input;
-  EXPECT_FALSE(result.timed_out) << input;
+  testing_support::expect_dialogue("figure-census", input,
+                                   std::string(statement) + after_statement);
 }
 
 TEST(FigureCensus, WholeDialogue) {

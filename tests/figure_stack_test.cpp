@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "expect.h"
 #include "program.h"
 #include "terminal.h"
 
@@ -46,10 +47,7 @@ std::string ending(std::string number, std::string_view count) {
 }
 
 void expect_dialogue(std::string_view input, const std::string& after_heading) {
-  const auto result = run("figure-stack", input);
-  EXPECT_EQ(result.out, std::string(heading) + after_heading) << input;
-  EXPECT_EQ(result.status, 0) << input;
-  EXPECT_EQ(result.err, "") << input;
+  testing_support::expect_dialogue("figure-stack", input, std::string(heading) + after_heading);
 }
 
 TEST(FigureStack, WholeDialogue) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "expect.h"
 #include "program.h"
 #include "terminal.h"
 
@@ -27,10 +28,8 @@ std::string pass(std::string_view formed) {
 }
 
 void expect_dialogue(std::string_view input, const std::string& after_statement) {
-  const auto result = run("uneven-reflect", input);
-  EXPECT_EQ(result.out, std::string(statement) + after_statement) << input;
-  EXPECT_EQ(result.status, 0) << input;
-  EXPECT_EQ(result.err, "") << input;
+  testing_support::expect_dialogue("uneven-reflect", input,
+                                   std::string(statement) + after_statement);
 }
 
 TEST(UnevenReflect, WholeDialogue) {
