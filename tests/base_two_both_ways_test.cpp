@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "credits.h"
+#include "expect.h"
 #include "program.h"
 
 namespace {
@@ -77,12 +78,10 @@ TEST(BaseTwoBothWays, BinaryToDecimal) {
       {"-9223372036854775808", "-9223372036854775808", "-2975008"},
   };
   for (const auto& c : cases) {
-    const auto result = run("base-two-both-ways", std::string(c.input) + "\n0\n");
-    EXPECT_EQ(result.out, std::string(opening) + binary_line(c.echo, c.decimal) +
-                              std::string(second_prompt) + decimal_line("0", "0") + credit_line())
-        << c.input;
-    EXPECT_EQ(result.status, 0) << c.input;
-    EXPECT_EQ(result.err, "") << c.input;
+    testing_support::expect_dialogue("base-two-both-ways", std::string(c.input) + "\n0\n",
+                                     std::string(opening) + binary_line(c.echo, c.decimal) +
+                                         std::string(second_prompt) + decimal_line("0", "0") +
+                                         credit_line());
   }
 }
 
@@ -156,10 +155,7 @@ TEST(BaseTwoBothWays, UnreadableInputEndsTheDialogue) {
       {"1\n99999999999999999999\n", after_first},
   };
   for (const auto& c : cases) {
-    const auto result = run("base-two-both-ways", c.input);
-    EXPECT_EQ(result.out, c.shown + credit_line()) << c.input;
-    EXPECT_EQ(result.status, 0) << c.input;
-    EXPECT_EQ(result.err, "") << c.input;
+    testing_support::expect_dialogue("base-two-both-ways", c.input, c.shown + credit_line());
   }
 }
 

@@ -10,6 +10,7 @@
 
 #include "console.h"
 #include "credits.h"
+#include "expect.h"
 #include "program.h"
 #include "terminal.h"
 
@@ -82,10 +83,7 @@ TEST(NumeralObjectReader, Table) {
       {std::string(100000, 'M'), "9000"},
   };
   for (const auto& c : cases) {
-    const auto result = run("numeral-object-reader", c.input + "\n");
-    EXPECT_EQ(result.out, answer(c.number)) << c.input;
-    EXPECT_EQ(result.status, 0) << c.input;
-    EXPECT_EQ(result.err, "") << c.input;
+    testing_support::expect_dialogue("numeral-object-reader", c.input + "\n", answer(c.number));
   }
 }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <thread>
 
+#include "expect.h"
 #include "program.h"
 #include "terminal.h"
 
@@ -75,10 +76,7 @@ TEST(NumeralReader, Table) {
       {std::string(100000, 'M'), "59000"},
   };
   for (const auto& c : cases) {
-    const auto result = run("numeral-reader", c.input + "\n");
-    EXPECT_EQ(result.out, answer(c.number)) << c.input;
-    EXPECT_EQ(result.status, 0) << c.input;
-    EXPECT_EQ(result.err, "") << c.input;
+    testing_support::expect_dialogue("numeral-reader", c.input + "\n", answer(c.number));
   }
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "expect.h"
 #include "program.h"
 
 namespace {
@@ -75,10 +76,8 @@ TEST(NumeralWriter, Table) {
       {"2147483647", "2147483647", " MMMDCXLVII"},
   };
   for (const auto& c : cases) {
-    const auto result = run("numeral-writer", std::string(c.input) + "\n");
-    EXPECT_EQ(result.out, std::string(opening) + result_line(c.echo, c.numeral)) << c.input;
-    EXPECT_EQ(result.status, 0) << c.input;
-    EXPECT_EQ(result.err, "") << c.input;
+    testing_support::expect_dialogue("numeral-writer", std::string(c.input) + "\n",
+                                     std::string(opening) + result_line(c.echo, c.numeral));
   }
 }
 
@@ -86,10 +85,7 @@ TEST(NumeralWriter, Table) {
 TEST(NumeralWriter, UnreadableInputEndsAfterThePrompt) {
   for (const char* input : {"", "\n", "abc\n", "MCM\n", "-\n", "2147483648\n", "-2147483649\n",
                             "99999999999999999999\n"}) {
-    const auto result = run("numeral-writer", input);
-    EXPECT_EQ(result.out, opening) << input;
-    EXPECT_EQ(result.status, 0) << input;
-    EXPECT_EQ(result.err, "") << input;
+    testing_support::expect_dialogue("numeral-writer", input, opening);
   }
 }
 

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "console.h"
+#include "expect.h"
 #include "program.h"
 #include "terminal.h"
 
@@ -96,10 +97,8 @@ TEST(RadixTrace, Table) {
       {"  +0042", "42", 6, "2a", "101010"},
   };
   for (const auto& c : cases) {
-    const auto result = run("radix-trace", std::string(c.input) + "\nn\n");
-    EXPECT_EQ(result.out, pass(c.echo, c.steps, c.hex, c.binary) + std::string(ending)) << c.input;
-    EXPECT_EQ(result.status, 0) << c.input;
-    EXPECT_EQ(result.err, "") << c.input;
+    testing_support::expect_dialogue("radix-trace", std::string(c.input) + "\nn\n",
+                                     pass(c.echo, c.steps, c.hex, c.binary) + std::string(ending));
   }
 }
 
@@ -160,10 +159,7 @@ TEST(RadixTrace, UnreadableInputEndsTheLoop) {
       {"1\nyes\n", one + unread},
   };
   for (const auto& c : cases) {
-    const auto result = run("radix-trace", c.input);
-    EXPECT_EQ(result.out, c.shown + std::string(ending)) << c.input;
-    EXPECT_EQ(result.status, 0) << c.input;
-    EXPECT_EQ(result.err, "") << c.input;
+    testing_support::expect_dialogue("radix-trace", c.input, c.shown + std::string(ending));
   }
 }
 

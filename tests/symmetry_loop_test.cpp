@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "expect.h"
 #include "program.h"
 #include "terminal.h"
 
@@ -130,10 +131,8 @@ TEST(SymmetryLoop, Table) {
        "1410065399 < 1999999999\n"},
   };
   for (const auto& c : cases) {
-    const auto result = run("symmetry-loop", std::string(c.input) + "\n");
-    EXPECT_EQ(result.out, std::string(opening) + trace(c.steps) + c.verdict) << c.input;
-    EXPECT_EQ(result.status, 0) << c.input;
-    EXPECT_EQ(result.err, "") << c.input;
+    testing_support::expect_dialogue("symmetry-loop", std::string(c.input) + "\n",
+                                     std::string(opening) + trace(c.steps) + c.verdict);
   }
 }
 
@@ -141,10 +140,7 @@ TEST(SymmetryLoop, Table) {
 TEST(SymmetryLoop, UnreadableInputEndsAfterThePrompt) {
   for (const char* input :
        {"", "\n  \n", "abc\n", "-\n", "2147483648\n", "-2147483649\n", "99999999999999999999\n"}) {
-    const auto result = run("symmetry-loop", input);
-    EXPECT_EQ(result.out, opening) << input;
-    EXPECT_EQ(result.status, 0) << input;
-    EXPECT_EQ(result.err, "") << input;
+    testing_support::expect_dialogue("symmetry-loop", input, opening);
   }
 }
 

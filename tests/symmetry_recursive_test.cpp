@@ -7,6 +7,7 @@
 #include <string_view>
 #include <thread>
 
+#include "expect.h"
 #include "program.h"
 #include "terminal.h"
 
@@ -68,10 +69,8 @@ TEST(SymmetryRecursive, Table) {
       {"  +0042", "24", different},
   };
   for (const auto& c : cases) {
-    const auto result = run("symmetry-recursive", std::string(c.input) + "\nn\n");
-    EXPECT_EQ(result.out, opening() + pass(c.mirror, c.verdict)) << c.input;
-    EXPECT_EQ(result.status, 0) << c.input;
-    EXPECT_EQ(result.err, "") << c.input;
+    testing_support::expect_dialogue("symmetry-recursive", std::string(c.input) + "\nn\n",
+                                     opening() + pass(c.mirror, c.verdict));
   }
 }
 
@@ -109,11 +108,7 @@ TEST(SymmetryRecursive, UnreadableInputEndsTheDialogue) {
       {"12\ny\n-1\ny\n", opening() + pass("21", different) + std::string(prompt)},
   };
   for (const auto& c : cases) {
-    const auto result = run("symmetry-recursive", c.input);
-    EXPECT_EQ(result.out, c.out) << c.input;
-    EXPECT_EQ(result.status, 0) << c.input;
-    EXPECT_EQ(result.err, "") << c.input;
-    EXPECT_FALSE(result.timed_out) << c.input;
+    testing_support::expect_dialogue("symmetry-recursive", c.input, c.out);
   }
 }
 

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "credits.h"
+#include "expect.h"
 #include "program.h"
 #include "terminal.h"
 
@@ -70,12 +71,9 @@ TEST(SymmetryRepeat, Table) {
       {"-5\n-0\n-4294967000\n-4294967295\n \t+00121", 5, "121", true},
   };
   for (const auto& c : cases) {
-    const auto result = run("symmetry-repeat", std::string(c.input) + "\nn\n");
-    EXPECT_EQ(result.out, std::string(title) + prompts(c.prompts) +
-                              verdict(c.number, c.palindrome) + credit_line())
-        << c.input;
-    EXPECT_EQ(result.status, 0) << c.input;
-    EXPECT_EQ(result.err, "") << c.input;
+    testing_support::expect_dialogue(
+        "symmetry-repeat", std::string(c.input) + "\nn\n",
+        std::string(title) + prompts(c.prompts) + verdict(c.number, c.palindrome) + credit_line());
   }
 }
 
@@ -116,11 +114,8 @@ TEST(SymmetryRepeat, UnreadableInputEndsTheDialogue) {
       {"121\nY\nabc\ny\n", prompts(1) + verdict("121", true) + prompts(1)},
   };
   for (const auto& c : cases) {
-    const auto result = run("symmetry-repeat", c.input);
-    EXPECT_EQ(result.out, std::string(title) + c.dialogue + credit_line()) << c.input;
-    EXPECT_EQ(result.status, 0) << c.input;
-    EXPECT_EQ(result.err, "") << c.input;
-    EXPECT_FALSE(result.timed_out) << c.input;
+    testing_support::expect_dialogue("symmetry-repeat", c.input,
+                                     std::string(title) + c.dialogue + credit_line());
   }
 }
 

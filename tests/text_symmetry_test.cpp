@@ -7,6 +7,7 @@
 #include <string_view>
 #include <thread>
 
+#include "expect.h"
 #include "program.h"
 #include "terminal.h"
 
@@ -61,10 +62,8 @@ TEST(TextSymmetry, Table) {
       {std::string(49, 'q') + "ww" + std::string(48, 'q'), false},
   };
   for (const auto& c : cases) {
-    const auto result = run("text-symmetry", c.line + "\nsecond line\n");
-    EXPECT_EQ(result.out, std::string(opening) + verdict(c.line, c.palindrome)) << c.line;
-    EXPECT_EQ(result.status, 0) << c.line;
-    EXPECT_EQ(result.err, "") << c.line;
+    testing_support::expect_dialogue("text-symmetry", c.line + "\nsecond line\n",
+                                     std::string(opening) + verdict(c.line, c.palindrome));
   }
 }
 
@@ -90,10 +89,8 @@ TEST(TextSymmetry, LineEndingsAndLongLines) {
       {std::string(5000, 'z') + "y\n", same99, true},
   };
   for (const auto& c : cases) {
-    const auto result = run("text-symmetry", c.input);
-    EXPECT_EQ(result.out, std::string(opening) + verdict(c.stored, c.palindrome)) << c.input;
-    EXPECT_EQ(result.status, 0) << c.input;
-    EXPECT_EQ(result.err, "") << c.input;
+    testing_support::expect_dialogue("text-symmetry", c.input,
+                                     std::string(opening) + verdict(c.stored, c.palindrome));
   }
 }
 

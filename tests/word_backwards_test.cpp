@@ -6,6 +6,7 @@
 #include <string_view>
 #include <thread>
 
+#include "expect.h"
 #include "program.h"
 #include "terminal.h"
 
@@ -58,21 +59,15 @@ TEST(WordBackwards, Table) {
       {long_palindrome + "\n", long_palindrome, true},
   };
   for (const auto& c : cases) {
-    const auto result = run("word-backwards", c.input);
-    EXPECT_EQ(result.out, std::string(opening) + answer(c.reversed, c.palindrome))
-        << c.input.substr(0, 20);
-    EXPECT_EQ(result.status, 0) << c.input.substr(0, 20);
-    EXPECT_EQ(result.err, "") << c.input.substr(0, 20);
+    testing_support::expect_dialogue("word-backwards", c.input,
+                                     std::string(opening) + answer(c.reversed, c.palindrome));
   }
 }
 
 // Input that ends before a word is read ends the dialogue after the prompt.
 TEST(WordBackwards, NoWordEndsAfterThePrompt) {
   for (const char* input : {"", "\n", "  \t\n \n"}) {
-    const auto result = run("word-backwards", input);
-    EXPECT_EQ(result.out, opening) << input;
-    EXPECT_EQ(result.status, 0) << input;
-    EXPECT_EQ(result.err, "") << input;
+    testing_support::expect_dialogue("word-backwards", input, opening);
   }
 }
 
