@@ -1,31 +1,40 @@
-// The buffer behind std::cout, shared by every platform.
+// The buffers behind std::cout and std::cin, shared by every platform.
 //
 // On a terminal every flush (std::endl) reaches the screen at once. Into a file or a pipe the
 // flushes are gathered into large writes; before every read from std::cin, every command and
 // console call, and at the end of the run, everything is written out, so the bytes and their
 // order are the same as with a flush per line.
+//
+// Standard input is read through a buffer the platform fills, so that a platform can hand the
+// programs what a console would give them.
 #include <cstdlib>
 #include <iostream>
+#include <new>
 #include <streambuf>
 
 #include "console.h"
-#include "output.h"
+#include "streams.h"
 
 namespace console::detail {
 namespace {
 
 class OutputBuffer : public std::streambuf {
  public:
-  OutputBuffer() : to_terminal_(output_is_terminal()) {
+  OutputBuffer() : write_through_(platform::output_is_terminal()) {
     setp(buffer_, buffer_ + sizeof buffer_);
   }
 
   void write_out() {
     const auto size = static_cast<std::size_t>(pptr() - pbase());
     setp(buffer_, buffer_ + sizeof buffer_);
-    if (size > 0 && !write_output(buffer_, size)) {
+    if (size > 0 && !platform::write_output(buffer_, size)) {
       output_failed();
     }
+  }
+
+  // After the end of the run, whatever is still written goes out at each flush.
+  void write_through() {
+    write_through_ = true;
   }
 
  protected:
@@ -39,15 +48,32 @@ class OutputBuffer : public std::streambuf {
   }
 
   int sync() override {
-    if (to_terminal_) {
+    if (write_through_) {
       write_out();
     }
     return 0;
   }
 
  private:
-  bool to_terminal_;
+  bool write_through_;
   char buffer_[1 << 16];
+};
+
+class InputBuffer : public std::streambuf {
+ protected:
+  int_type underflow() override {
+    if (gptr() == egptr()) {
+      const std::size_t got = platform::read_input(buffer_, sizeof buffer_);
+      if (got == 0) {
+        return traits_type::eof();
+      }
+      setg(buffer_, buffer_, buffer_ + got);
+    }
+    return traits_type::to_int_type(*gptr());
+  }
+
+ private:
+  char buffer_[4096];
 };
 
 // Tied to std::cin, so that every read first writes out what is waiting to be shown.
@@ -62,34 +88,53 @@ class FlushBeforeRead : public std::streambuf {
 struct Installation {
   Installation() {
     const std::ios_base::Init streams_ready;
-    previous = std::cout.rdbuf(&buffer);
+    std::cout.rdbuf(&output);
+    std::cin.rdbuf(&input);
     std::cin.tie(&flusher);
   }
-  ~Installation() {
-    buffer.write_out();
-    std::cin.tie(&std::cout);
-    std::cout.rdbuf(previous);
-    restore_terminal();
-  }
-  Installation(const Installation&) = delete;
-  Installation& operator=(const Installation&) = delete;
 
-  OutputBuffer buffer;
+  OutputBuffer output;
+  InputBuffer input;
   FlushBeforeRead flush_before_read;
   std::ostream flusher{&flush_before_read};
-  std::streambuf* previous = nullptr;
 };
 
-Installation installation;
+void finish_run();
+
+// Set up before main and never torn down: the streams use it until the very end, after the
+// last output has been written out at exit.
+union Lasting {
+  Lasting() : installation() {
+    std::atexit(finish_run);
+  }
+  ~Lasting() {}
+  Installation installation;
+};
+Lasting lasting;
+Installation& installation = lasting.installation;
+
+// When main returns or exit is called.
+void finish_run() {
+  installation.output.write_out();
+  installation.output.write_through();
+  platform::restore_terminal();
+}
 
 }  // namespace
 
 void flush_output() {
-  installation.buffer.write_out();
+  installation.output.write_out();
+}
+
+void write_text(std::string_view text) {
+  flush_output();
+  if (!platform::write_output(text.data(), text.size())) {
+    output_failed();
+  }
 }
 
 void output_failed() {
-  restore_terminal();
+  platform::restore_terminal();
   std::_Exit(EXIT_FAILURE);
 }
 

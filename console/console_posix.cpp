@@ -1,9 +1,6 @@
-// The command processor and the console on Linux, macOS and other POSIX systems.
-//
-// No shell is started: the layer understands the few commands the programs hand over and gives
-// them their Windows console effects on a terminal. Into a file or a pipe they print nothing,
-// so that redirected output holds exactly the dialogue.
-#include <fcntl.h>
+// The platform primitives on Linux, macOS and other POSIX systems: standard input and output
+// are file descriptors 0 and 1, a terminal shows escape sequences, and iconv turns a code
+// page's bytes into the terminal's character set.
 #include <iconv.h>
 #include <langinfo.h>
 #include <locale.h>
@@ -12,17 +9,13 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstring>
 #include <string>
 #include <string_view>
 
-#include "console.h"
-#include "output.h"
+#include "emulation.h"
 
-namespace console {
+namespace console::platform {
 namespace {
-
-constexpr std::string_view pause_invitation = "Press any key to continue . . . ";
 
 // What the signal handler must undo; written before the state it describes is entered.
 termios saved_modes;
@@ -105,52 +98,14 @@ std::string terminal_charset() {
   return charset;
 }
 
-bool is_terminal(int fd) {
-  return ::isatty(fd) == 1;
-}
-
-void pause() {
-  detail::flush_output();
-  if (!is_terminal(STDIN_FILENO)) {
-    return;
-  }
-  termios modes{};
-  if (::tcgetattr(STDIN_FILENO, &modes) == 0) {
-    guard_terminal();
-    saved_modes = modes;
-    modes_changed = 1;
-    modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-    modes.c_cc[VMIN] = 1;
-    modes.c_cc[VTIME] = 0;
-    // TCSAFLUSH drops what was typed before the pause and not read, such as the rest of a
-    // line longer than the dialogue took, so only a key pressed at the invitation ends the
-    // wait; hence also the invitation comes after it.
-    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &modes);
-  }
-  detail::write_text(pause_invitation);
-  char key = 0;
-  while (::read(STDIN_FILENO, &key, 1) < 0 && errno == EINTR) {
-  }
-  restore_modes();
-  detail::write_text("\n");
-}
-
-std::string lower(std::string_view text) {
-  std::string result(text);
-  for (char& c : result) {
-    if (c >= 'A' && c <= 'Z') {
-      c = static_cast<char>(c - 'A' + 'a');
-    }
-  }
-  return result;
-}
-
 }  // namespace
 
-namespace detail {
-
 bool output_is_terminal() {
-  return is_terminal(STDOUT_FILENO);
+  return ::isatty(STDOUT_FILENO) == 1;
+}
+
+bool input_is_terminal() {
+  return ::isatty(STDIN_FILENO) == 1;
 }
 
 bool write_output(const char* data, std::size_t size) {
@@ -179,58 +134,59 @@ bool write_output(const char* data, std::size_t size) {
   return true;
 }
 
-void restore_terminal() {
-  undo_terminal_changes();
-}
-
-}  // namespace detail
-
-void system(const char* command) {
-  detail::flush_output();
-  const std::string_view text = command == nullptr ? "" : command;
-  const std::size_t blank = text.find(' ');
-  const std::string name = lower(text.substr(0, blank));
-  const std::string_view argument =
-      blank == std::string_view::npos ? std::string_view{} : text.substr(blank + 1);
-
-  if (name == "pause") {
-    pause();
-  } else if (name == "cls") {
-    if (is_terminal(STDOUT_FILENO)) {
-      detail::write_text("\033[H\033[2J\033[3J");
+std::size_t read_input(char* data, std::size_t size) {
+  while (true) {
+    const ssize_t got = ::read(STDIN_FILENO, data, size);
+    if (got >= 0) {
+      return static_cast<std::size_t>(got);
     }
-  } else if (name == "title") {
-    if (is_terminal(STDOUT_FILENO)) {
-      std::string sequence = "\033]0;";
-      for (const char c : argument) {
-        if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) {
-          sequence += c;
-        }
-      }
-      sequence += '\a';
-      detail::write_text(sequence);
-    }
-  } else if (name == "chcp") {
-    unsigned int code_page = 0;
-    for (const char c : argument) {
-      if (c < '0' || c > '9' || code_page > 99999) {
-        break;
-      }
-      code_page = code_page * 10 + static_cast<unsigned int>(c - '0');
-    }
-    if (code_page != 0) {
-      SetConsoleOutputCP(code_page);
+    if (errno != EINTR) {
+      return 0;
     }
   }
-  // Any other command has no effect here.
 }
 
-bool SetConsoleOutputCP(unsigned int code_page) {
-  detail::flush_output();
-  if (!is_terminal(STDOUT_FILENO)) {
-    // Redirected output carries the program's own bytes, as on Windows.
-    return true;
+void begin_key_wait() {
+  termios modes{};
+  if (::tcgetattr(STDIN_FILENO, &modes) != 0) {
+    return;
   }
+  guard_terminal();
+  saved_modes = modes;
+  modes_changed = 1;
+  modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+  modes.c_cc[VMIN] = 1;
+  modes.c_cc[VTIME] = 0;
+  // TCSAFLUSH drops what was typed before the pause and not read, such as the rest of a line
+  // longer than the dialogue took.
+  ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &modes);
+}
+
+void read_key() {
+  char key = 0;
+  while (::read(STDIN_FILENO, &key, 1) < 0 && errno == EINTR) {
+  }
+}
+
+void end_key_wait() {
+  restore_modes();
+}
+
+void clear_screen() {
+  detail::write_text(detail::clear_screen_sequence());
+}
+
+void set_title(std::string_view title) {
+  detail::write_text(detail::title_sequence(title));
+}
+
+void set_colours(Colour text, const Colour* background) {
+  guard_terminal();
+  colours_changed = 1;
+  detail::write_text(detail::colour_sequence(text, background));
+}
+
+bool set_output_code_page(unsigned int code_page) {
   if (converter != reinterpret_cast<iconv_t>(-1)) {
     ::iconv_close(converter);
     converter = reinterpret_cast<iconv_t>(-1);
@@ -243,36 +199,8 @@ bool SetConsoleOutputCP(unsigned int code_page) {
   return converter != reinterpret_cast<iconv_t>(-1);
 }
 
-Handle GetStdHandle(int which) {
-  static int output_handle = 0;
-  return which == STD_OUTPUT_HANDLE ? &output_handle : nullptr;
+void restore_terminal() {
+  undo_terminal_changes();
 }
 
-bool SetConsoleTextAttribute(Handle console, std::uint16_t attributes) {
-  detail::flush_output();
-  if (console == nullptr || console != GetStdHandle(STD_OUTPUT_HANDLE)) {
-    return false;
-  }
-  if (!is_terminal(STDOUT_FILENO)) {
-    return true;
-  }
-  // Windows numbers its colours blue 1, green 2, red 4; the terminal red 1, green 2, blue 4.
-  const auto terminal_colour = [](unsigned colour) {
-    return ((colour & 4U) >> 2) | (colour & 2U) | ((colour & 1U) << 2);
-  };
-  const unsigned text = attributes & 0x0FU;
-  const unsigned background = (attributes >> 4) & 0x0FU;
-  std::string sequence = "\033[0;";
-  sequence += std::to_string(((text & 8U) != 0 ? 90 : 30) + terminal_colour(text));
-  if (background != 0) {
-    sequence += ';';
-    sequence += std::to_string(((background & 8U) != 0 ? 100 : 40) + terminal_colour(background));
-  }
-  sequence += 'm';
-  guard_terminal();
-  colours_changed = 1;
-  detail::write_text(sequence);
-  return true;
-}
-
-}  // namespace console
+}  // namespace console::platform

@@ -1,6 +1,6 @@
 // The command processor and the console on Windows: the real ones.
 #include "console.h"
-#include "output.h"
+#include "streams.h"
 
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -11,6 +11,7 @@
 #include <io.h>
 #include <windows.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -35,7 +36,7 @@ bool SetConsoleTextAttribute(Handle console, std::uint16_t attributes) {
   return ::SetConsoleTextAttribute(console, attributes) != 0;
 }
 
-namespace detail {
+namespace platform {
 
 bool output_is_terminal() {
   return _isatty(_fileno(stdout)) != 0;
@@ -45,9 +46,17 @@ bool write_output(const char* data, std::size_t size) {
   return std::fwrite(data, 1, size, stdout) == size && std::fflush(stdout) == 0;
 }
 
+// Through the C library in its text mode, as the standard streams read: a line break "\r\n"
+// arrives as "\n", and the console hands over its lines in its input code page.
+std::size_t read_input(char* data, std::size_t size) {
+  const unsigned int most = size > 65536 ? 65536U : static_cast<unsigned int>(size);
+  const int got = _read(_fileno(stdin), data, most);
+  return got > 0 ? static_cast<std::size_t>(got) : 0;
+}
+
 void restore_terminal() {
   // The console keeps the colours the program set last, as the programs expect on Windows.
 }
 
-}  // namespace detail
+}  // namespace platform
 }  // namespace console
