@@ -1,0 +1,18 @@
+# The list of programs for the page, until the build makes one list for everything: names from
+# the programs the build declares, their folders and descriptions from the README's table.
+file(STRINGS ${PROJECT_SOURCE_DIR}/README.md readme_rows REGEX "^\\| `[a-z-]+` \\| `[a-z]+/` \\|")
+set(programs_tsv ${CMAKE_CURRENT_BINARY_DIR}/programs.tsv)
+set(rows "")
+foreach(row IN LISTS readme_rows)
+  string(REGEX MATCH "^\\| `([a-z-]+)` \\| `([a-z]+)/` \\| ([^|]*[^ |]) +\\|" matched "${row}")
+  set(name ${CMAKE_MATCH_1})
+  if(NOT name IN_LIST programs)
+    continue()
+  endif()
+  get_target_property(source_dir ${name} SOURCE_DIR)
+  get_target_property(sources ${name} SOURCES)
+  list(GET sources 0 source)
+  file(RELATIVE_PATH source ${PROJECT_SOURCE_DIR} ${source_dir}/${source})
+  string(APPEND rows "${name}\t${CMAKE_MATCH_2}\t${source}\t${CMAKE_MATCH_3}\n")
+endforeach()
+file(CONFIGURE OUTPUT ${programs_tsv} CONTENT "${rows}")
