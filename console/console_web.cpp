@@ -13,14 +13,13 @@
 namespace {
 
 // The page's side of each call; `Module.exercise` is the console the page gave the program.
-EM_JS(void, page_write, (const char* data, unsigned size), {
-  Module.exercise.write(HEAPU8.slice(data, data + size));
-});
+EM_JS(void, page_write, (const char* data, unsigned size),
+      { Module.exercise.write(HEAPU8.slice(data, data + size)); });
 
 // The number of bytes the page put into `data`, 0 at the end of the input, -1 on an interrupt.
 EM_ASYNC_JS(int, page_read, (char* data, unsigned size), {
   const bytes = await Module.exercise.read(size);
-  if (bytes === null) {
+  if (bytes == = null) {
     return -1;
   }
   HEAPU8.set(bytes, data);
@@ -34,13 +33,11 @@ EM_ASYNC_JS(int, page_read_key, (), { return (await Module.exercise.readKey()) ?
 
 EM_JS(void, page_end_key_wait, (), { Module.exercise.endKeyWait(); });
 
-EM_JS(void, page_set_title, (const char* data, unsigned size), {
-  Module.exercise.setTitle(HEAPU8.slice(data, data + size));
-});
+EM_JS(void, page_set_title, (const char* data, unsigned size),
+      { Module.exercise.setTitle(HEAPU8.slice(data, data + size)); });
 
-EM_JS(int, page_set_output_code_page, (unsigned code_page), {
-  return Module.exercise.setOutputCodePage(code_page) ? 1 : 0;
-});
+EM_JS(int, page_set_output_code_page, (unsigned code_page),
+      { return Module.exercise.setOutputCodePage(code_page) ? 1 : 0; });
 
 bool colours_changed = false;
 
