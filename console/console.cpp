@@ -87,6 +87,7 @@ class FlushBeforeRead : public std::streambuf {
 
 struct Installation {
   Installation() {
+    platform::start_run();
     const std::ios_base::Init streams_ready;
     std::cout.rdbuf(&output);
     std::cin.rdbuf(&input);

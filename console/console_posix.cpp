@@ -9,6 +9,8 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -22,7 +24,28 @@ termios saved_modes;
 volatile std::sig_atomic_t modes_changed = 0;
 volatile std::sig_atomic_t colours_changed = 0;
 
-iconv_t converter = reinterpret_cast<iconv_t>(-1);
+// A conversion between a code page and the terminal's character set; none while the two are
+// the same. Constant-initialised, since the run's start sets it up before main.
+struct Conversion {
+  iconv_t handle = nullptr;
+  bool active = false;
+
+  void close() {
+    if (active) {
+      ::iconv_close(handle);
+      active = false;
+    }
+  }
+};
+
+Conversion shown;  // the output code page into the terminal's characters
+Conversion typed;  // the terminal's characters into the input code page
+
+// What was read from the terminal and not yet converted: the start of a character whose
+// other bytes are still to come, or what did not fit into the last read.
+char typed_bytes[4096];
+std::size_t typed_size = 0;
+bool typed_in_utf8 = false;
 
 bool write_all(const char* data, std::size_t size) {
   while (size > 0) {
@@ -98,7 +121,129 @@ std::string terminal_charset() {
   return charset;
 }
 
+std::string upper(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') {
+      c = static_cast<char>(c - 'a' + 'A');
+    }
+  }
+  return text;
+}
+
+// The name iconv knows a Windows code page by.
+std::string charset_of(unsigned int code_page) {
+  return code_page == 65001 ? "UTF-8" : "CP" + std::to_string(code_page);
+}
+
+bool same_charset(const std::string& a, const std::string& b) {
+  const auto plain = [](const std::string& name) {
+    std::string result;
+    for (const char c : upper(name)) {
+      if (c != '-' && c != '_') {
+        result += c;
+      }
+    }
+    return result;
+  };
+  return plain(a) == plain(b);
+}
+
+// Opens the conversion from `from` into `to`, in place of the one before; false, and the one
+// before kept, where iconv does not know the pair.
+bool open_conversion(Conversion& conversion, const std::string& to, const std::string& from) {
+  if (same_charset(to, from)) {
+    conversion.close();
+    return true;
+  }
+  const iconv_t handle = ::iconv_open(to.c_str(), from.c_str());
+  if (handle == reinterpret_cast<iconv_t>(-1)) {
+    return false;
+  }
+  conversion.close();
+  conversion.handle = handle;
+  conversion.active = true;
+  return true;
+}
+
+// How many bytes the character starting at `text` takes, as far as UTF-8 can tell: one where
+// they do not form a character.
+std::size_t utf8_length(const char* text, std::size_t size) {
+  const auto lead = static_cast<unsigned char>(text[0]);
+  const std::size_t length = lead >= 0xF0 && lead <= 0xF7   ? 4
+                             : lead >= 0xE0 && lead <= 0xEF ? 3
+                             : lead >= 0xC2 && lead <= 0xDF ? 2
+                                                            : 1;
+  if (length > size) {
+    return 1;
+  }
+  for (std::size_t k = 1; k < length; ++k) {
+    if ((static_cast<unsigned char>(text[k]) & 0xC0) != 0x80) {
+      return 1;
+    }
+  }
+  return length;
+}
+
+std::size_t read_raw(char* data, std::size_t size) {
+  while (true) {
+    const ssize_t got = ::read(STDIN_FILENO, data, size);
+    if (got >= 0) {
+      return static_cast<std::size_t>(got);
+    }
+    if (errno != EINTR) {
+      return 0;
+    }
+  }
+}
+
+// Turns what was typed into bytes of the input code page, as many as fit into `size`: a
+// character the code page lacks becomes "?"; the start of a character whose other bytes have
+// not come yet waits for them.
+std::size_t convert_typed(char* data, std::size_t size) {
+  char* in = typed_bytes;
+  std::size_t in_left = typed_size;
+  char* out = data;
+  std::size_t out_left = size;
+  while (in_left > 0 && out_left > 0) {
+    if (::iconv(typed.handle, &in, &in_left, &out, &out_left) != static_cast<std::size_t>(-1) ||
+        errno == E2BIG || errno == EINVAL) {
+      break;
+    }
+    // EILSEQ: a character of the terminal that the code page lacks, or bytes that are none.
+    const std::size_t skipped = typed_in_utf8 ? utf8_length(in, in_left) : 1;
+    *out++ = '?';
+    --out_left;
+    in += skipped;
+    in_left -= skipped;
+  }
+  std::memmove(typed_bytes, in, in_left);
+  typed_size = in_left;
+  return size - out_left;
+}
+
 }  // namespace
+
+void start_run() {
+  detail::start_console();
+}
+
+unsigned int default_code_page() {
+  if (const char* setting = std::getenv("EXERCISES_CODE_PAGE");
+      setting != nullptr && *setting != '\0') {
+    char* end = nullptr;
+    const unsigned long code_page = std::strtoul(setting, &end, 10);
+    if (*end == '\0' && code_page > 0 && code_page <= 65535) {
+      return static_cast<unsigned int>(code_page);
+    }
+  }
+  // The language the user's characters are in, as the C library takes it from the locale.
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    if (const char* value = std::getenv(variable); value != nullptr && *value != '\0') {
+      return detail::code_page_for_language(value);
+    }
+  }
+  return detail::code_page_for_language("");
+}
 
 bool output_is_terminal() {
   return ::isatty(STDOUT_FILENO) == 1;
@@ -109,7 +254,7 @@ bool input_is_terminal() {
 }
 
 bool write_output(const char* data, std::size_t size) {
-  if (converter == reinterpret_cast<iconv_t>(-1)) {
+  if (!shown.active) {
     return write_all(data, size);
   }
   char converted[4096];
@@ -118,7 +263,7 @@ bool write_output(const char* data, std::size_t size) {
     std::size_t in_left = size;
     char* out = converted;
     std::size_t out_left = sizeof converted;
-    const std::size_t result = ::iconv(converter, &in, &in_left, &out, &out_left);
+    const std::size_t result = ::iconv(shown.handle, &in, &in_left, &out, &out_left);
     if (result == static_cast<std::size_t>(-1) && errno != E2BIG && in_left == size) {
       // A byte the code page has no character for.
       *out++ = '?';
@@ -135,14 +280,25 @@ bool write_output(const char* data, std::size_t size) {
 }
 
 std::size_t read_input(char* data, std::size_t size) {
+  if (!typed.active) {
+    return read_raw(data, size);
+  }
   while (true) {
-    const ssize_t got = ::read(STDIN_FILENO, data, size);
-    if (got >= 0) {
-      return static_cast<std::size_t>(got);
+    const std::size_t converted = convert_typed(data, size);
+    if (converted > 0) {
+      return converted;
     }
-    if (errno != EINTR) {
-      return 0;
+    const std::size_t got = read_raw(typed_bytes + typed_size, sizeof typed_bytes - typed_size);
+    if (got == 0) {
+      if (typed_size == 0) {
+        return 0;
+      }
+      // The input ended inside a character.
+      typed_size = 0;
+      *data = '?';
+      return 1;
     }
+    typed_size += got;
   }
 }
 
@@ -187,16 +343,13 @@ void set_colours(Colour text, const Colour* background) {
 }
 
 bool set_output_code_page(unsigned int code_page) {
-  if (converter != reinterpret_cast<iconv_t>(-1)) {
-    ::iconv_close(converter);
-    converter = reinterpret_cast<iconv_t>(-1);
-  }
-  if (code_page == 65001) {
-    return true;
-  }
-  const std::string from = "CP" + std::to_string(code_page);
-  converter = ::iconv_open(terminal_charset().c_str(), from.c_str());
-  return converter != reinterpret_cast<iconv_t>(-1);
+  return open_conversion(shown, terminal_charset(), charset_of(code_page));
+}
+
+bool set_input_code_page(unsigned int code_page) {
+  const std::string terminal = terminal_charset();
+  typed_in_utf8 = same_charset(terminal, "UTF-8");
+  return open_conversion(typed, charset_of(code_page), terminal);
 }
 
 void restore_terminal() {

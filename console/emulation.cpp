@@ -68,9 +68,58 @@ platform::Colour terminal_colour(unsigned windows_colour) {
 
 int output_handle = 0;
 
+struct LanguageCodePage {
+  std::string_view languages;  // ISO 639 codes, apart by blanks
+  unsigned int code_page;
+};
+
+// The Windows ANSI code pages of the languages that have one among the single-byte code pages.
+constexpr LanguageCodePage language_code_pages[] = {
+    {"bg ru uk be sr mk kk ky tt mn", 1251},
+    {"cs sk pl hu sl hr bs ro sq", 1250},
+    {"de fr es it pt nl da sv nb nn no fi is fo ca eu gl ga gd af ms id sw lb rm", 1252},
+    {"el", 1253},
+    {"tr az", 1254},
+    {"he yi", 1255},
+    {"ar fa ur", 1256},
+    {"et lv lt", 1257},
+    {"vi", 1258},
+    {"th", 874},
+};
+
+constexpr unsigned int suite_code_page = 1251;
+
 }  // namespace
 
 namespace detail {
+
+void start_console() {
+  const unsigned int code_page = platform::default_code_page();
+  if (platform::output_is_terminal()) {
+    platform::set_output_code_page(code_page);
+  }
+  if (platform::input_is_terminal()) {
+    platform::set_input_code_page(code_page);
+  }
+}
+
+unsigned int code_page_for_language(std::string_view language) {
+  const std::size_t end = language.find_first_of("_-.@");
+  const std::string code = lower(language.substr(0, end));
+  if (code.size() < 2 || code.size() > 3) {
+    return suite_code_page;
+  }
+  for (const auto& entry : language_code_pages) {
+    for (std::string_view rest = entry.languages; !rest.empty();) {
+      const std::size_t blank = rest.find(' ');
+      if (rest.substr(0, blank) == code) {
+        return entry.code_page;
+      }
+      rest.remove_prefix(blank == std::string_view::npos ? rest.size() : blank + 1);
+    }
+  }
+  return suite_code_page;
+}
 
 std::string clear_screen_sequence() {
   return "\033[H\033[2J\033[3J";
@@ -115,9 +164,13 @@ void system(const char* command) {
       platform::set_title(printable(argument));
     }
   } else if (name == "chcp") {
+    // As on Windows, "chcp" switches both code pages, SetConsoleOutputCP only the output.
     const unsigned int code_page = code_page_number(argument);
     if (code_page != 0) {
       SetConsoleOutputCP(code_page);
+      if (platform::input_is_terminal()) {
+        platform::set_input_code_page(code_page);
+      }
     }
   }
   // Any other command has no effect here.

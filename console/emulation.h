@@ -37,13 +37,29 @@ struct Colour {
 // Shows the text written from now on in `text` colour, on `background` (none: the terminal's).
 void set_colours(Colour text, const Colour* background);
 
-// The console's output code page has changed to `code_page`: later output bytes are shown as
-// its characters. False where the platform cannot show that code page.
+// The code page a console starts with for this user (the suite's own Windows-1251 where the
+// user's language does not call for another).
+unsigned int default_code_page();
+// The console's output code page becomes `code_page`: later output bytes are shown as its
+// characters. False, and the code page unchanged, where the platform cannot show it.
 bool set_output_code_page(unsigned int code_page);
+// The console's input code page becomes `code_page`: what the user types reaches the program
+// as its bytes, one byte per character, and a character the code page lacks as "?". False, and
+// the code page unchanged, where the platform cannot convert to it.
+bool set_input_code_page(unsigned int code_page);
 
 }  // namespace console::platform
 
 namespace console::detail {
+
+// Gives a terminal the console's code pages when the run starts: the platform calls it before
+// the first output and the first read.
+void start_console();
+
+// The Windows code page a console has for a language ("bg", "de_AT.UTF-8", "fr-CA"), as Windows
+// picks it from the system's language; the suite's own 1251 for English and any language
+// without a code page of its own.
+unsigned int code_page_for_language(std::string_view language);
 
 // The escape sequences of today's terminals for the effects above, for the platforms that show
 // them on such a terminal.

@@ -22,6 +22,8 @@ void write_text(std::string_view text);
 // Provided by each platform.
 namespace console::platform {
 
+// Sets the platform up for the run; called once, before main and before any other call here.
+void start_run();
 // Whether standard output is a terminal (a console), where every flush reaches the screen.
 bool output_is_terminal();
 // Writes bytes to standard output; false if the write failed. On a terminal they are shown as

@@ -17,7 +17,7 @@
 
 namespace testing_support {
 
-Terminal::Terminal(std::string_view program) {
+Terminal::Terminal(std::string_view program, const Environment& environment) {
   winsize size{};
   size.ws_row = 24;
   size.ws_col = 80;
@@ -34,6 +34,13 @@ Terminal::Terminal(std::string_view program) {
     ::close(master_);
     ::login_tty(slave_);
     ::setenv("TERM", "xterm", 1);
+    for (const auto& [name, value] : environment) {
+      if (value.empty()) {
+        ::unsetenv(name.c_str());
+      } else {
+        ::setenv(name.c_str(), value.c_str(), 1);
+      }
+    }
     ::execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
   }

@@ -8,12 +8,18 @@
 #include <chrono>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace testing_support {
 
+// Environment variables a program is started with, beside the test's own: a name with an empty
+// value is taken out.
+using Environment = std::vector<std::pair<std::string, std::string>>;
+
 class Terminal {
  public:
-  explicit Terminal(std::string_view program);
+  explicit Terminal(std::string_view program, const Environment& environment = {});
   ~Terminal();
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
