@@ -13,31 +13,52 @@
 namespace {
 
 // The page's side of each call; `Module.exercise` is the console the page gave the program.
-EM_JS(void, page_write, (const char* data, unsigned size),
-      { Module.exercise.write(HEAPU8.slice(data, data + size)); });
+// (The bodies are JavaScript, which clang-format would take apart.)
+// clang-format off
+EM_JS(void, page_write, (const char* data, unsigned size), {
+  Module.exercise.write(HEAPU8.slice(data, data + size));
+});
 
 // The number of bytes the page put into `data`, 0 at the end of the input, -1 on an interrupt.
 EM_ASYNC_JS(int, page_read, (char* data, unsigned size), {
   const bytes = await Module.exercise.read(size);
-  if (bytes == = null) {
+  if (bytes === null) {
     return -1;
   }
   HEAPU8.set(bytes, data);
   return bytes.length;
 });
 
-EM_JS(void, page_begin_key_wait, (), { Module.exercise.beginKeyWait(); });
+EM_JS(void, page_begin_key_wait, (), {
+  Module.exercise.beginKeyWait();
+});
 
 // 1 when the wait ended with an interrupt rather than a key.
-EM_ASYNC_JS(int, page_read_key, (), { return (await Module.exercise.readKey()) ? 0 : 1; });
+EM_ASYNC_JS(int, page_read_key, (), {
+  return (await Module.exercise.readKey()) ? 0 : 1;
+});
 
-EM_JS(void, page_end_key_wait, (), { Module.exercise.endKeyWait(); });
+EM_JS(void, page_end_key_wait, (), {
+  Module.exercise.endKeyWait();
+});
 
-EM_JS(void, page_set_title, (const char* data, unsigned size),
-      { Module.exercise.setTitle(HEAPU8.slice(data, data + size)); });
+EM_JS(void, page_set_title, (const char* data, unsigned size), {
+  Module.exercise.setTitle(HEAPU8.slice(data, data + size));
+});
 
-EM_JS(int, page_set_output_code_page, (unsigned code_page),
-      { return Module.exercise.setOutputCodePage(code_page) ? 1 : 0; });
+// The language of the browser's user (navigator.language), as a UTF-8 text into `data`.
+EM_JS(void, page_language, (char* data, unsigned size), {
+  stringToUTF8(Module.exercise.language(), data, size);
+});
+
+EM_JS(int, page_set_output_code_page, (unsigned code_page), {
+  return Module.exercise.setOutputCodePage(code_page) ? 1 : 0;
+});
+
+EM_JS(int, page_set_input_code_page, (unsigned code_page), {
+  return Module.exercise.setInputCodePage(code_page) ? 1 : 0;
+});
+// clang-format on
 
 bool colours_changed = false;
 
@@ -58,6 +79,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE void exercise_exit(int status) {
 }
 
 namespace console::platform {
+
+void start_run() {
+  detail::start_console();
+}
+
+unsigned int default_code_page() {
+  char language[64] = {};
+  page_language(language, sizeof language);
+  return detail::code_page_for_language(language);
+}
 
 bool output_is_terminal() {
   return true;
@@ -111,6 +142,10 @@ void set_colours(Colour text, const Colour* background) {
 
 bool set_output_code_page(unsigned int code_page) {
   return page_set_output_code_page(code_page) != 0;
+}
+
+bool set_input_code_page(unsigned int code_page) {
+  return page_set_input_code_page(code_page) != 0;
 }
 
 void restore_terminal() {

@@ -68,7 +68,9 @@ export class ProgramConsole {
         this.keyMode = false;
       },
       setTitle: (bytes) => this.onTitle(codePage(this.output.number)?.decode(bytes) ?? decodeUtf8(bytes)),
+      language: () => navigator.language ?? '',
       setOutputCodePage: (number) => this.setOutputCodePage(number),
+      setInputCodePage: (number) => this.setInputCodePage(number),
     };
   }
 
@@ -140,18 +142,9 @@ export class ProgramConsole {
       // Other control characters, and the keys that send escape sequences, do not edit a line.
       return '';
     }
-    const bytes = this.input.encode(character);
-    // The echo is the character as the program gets it: "?" where the code page lacks it.
-    const shown = this.input.number === 65001 ? character : this.shownAs(bytes, character);
-    const cells = cellsOf(shown);
-    this.line.push({ bytes, cells });
-    return shown;
-  }
-
-  shownAs(bytes, character) {
-    if (bytes.length === 1 && bytes[0] === 0x3f && character !== '?') {
-      return '?';
-    }
+    // Echoed as typed, as a console shows it, though the program may get "?" for it.
+    const cells = cellsOf(character);
+    this.line.push({ bytes: this.input.encode(character), cells });
     return character;
   }
 
@@ -239,15 +232,22 @@ export class ProgramConsole {
     });
   }
 
+  // False, and the code page unchanged, where the browser does not know it.
   setOutputCodePage(number) {
     const page = codePage(number);
     if (page === null) {
       return false;
     }
     this.output = page;
-    // Until the console keeps an input code page of its own, "chcp" and SetConsoleOutputCP
-    // switch what typed text is turned into as well.
-    this.input = codePage(number);
+    return true;
+  }
+
+  setInputCodePage(number) {
+    const page = codePage(number);
+    if (page === null) {
+      return false;
+    }
+    this.input = page;
     return true;
   }
 }
