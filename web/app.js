@@ -71,7 +71,7 @@ function ended(run, exitStatus) {
   } else {
     setStatus('ended', `${name} has ended with status ${exitStatus}.`);
   }
-  again.focus();
+  // The focus stays on the terminal: the key that ended the pause is still coming up there.
 }
 
 async function start(program) {
@@ -105,21 +105,23 @@ async function start(program) {
   }
   const instance = await createProgram({
     exercise: run.console.calls,
-    onExit: (exitStatus) => ended(run, exitStatus),
     onAbort: () => ended(run, 'an error'),
   });
+  let exitStatus;
   try {
     // main waits for the page whenever it reads; the promise is kept when main has returned.
-    const exitStatus = await instance.ccall('main', 'number', ['number', 'number'], [0, 0], {
+    const returned = await instance.ccall('main', 'number', ['number', 'number'], [0, 0], {
       async: true,
     });
-    instance._exercise_exit(exitStatus);
+    instance._exercise_exit(returned);
   } catch (error) {
-    // How the runtime leaves a program that has ended (by exit, or interrupted).
+    // The runtime leaves a program that has ended (by exit, or interrupted) by throwing this.
     if (error?.name !== 'ExitStatus') {
       throw error;
     }
+    exitStatus = error.status;
   }
+  ended(run, exitStatus);
 }
 
 const programs = await (await fetch('programs.json')).json();

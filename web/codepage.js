@@ -73,3 +73,15 @@ export function untranslated() {
     },
   };
 }
+
+// A whole text in the code page `page`, one character after another.
+export function encodeText(page, text) {
+  const parts = Array.from(text, (character) => page.encode(character));
+  const bytes = new Uint8Array(parts.reduce((sum, part) => sum + part.length, 0));
+  let at = 0;
+  for (const part of parts) {
+    bytes.set(part, at);
+    at += part.length;
+  }
+  return bytes;
+}
