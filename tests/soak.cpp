@@ -6,8 +6,9 @@
 //
 //   EXERCISE_RUNNER=wine EXERCISE_DIR=build/windows/bin build/release/bin/soak 1000 3
 //
-// Each dialogue of the suite's table is run in turn, alternately with all its input at once
-// and answered prompt by prompt. Ends with status 1 if any run was abnormal.
+// Each dialogue of the suite's table (or only the named program's) is run in turn,
+// alternately with all its input at once and answered prompt by prompt. Ends with status 1
+// if any run was abnormal.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -60,12 +61,13 @@ Run start(const Dialogue& dialogue, bool prompt_by_prompt) {
 
 // One worker's share of the runs: every jobs-th run from its own first. Returns the number
 // of abnormal runs.
-int work(int worker, int jobs, int runs, const std::vector<std::string>& expected) {
+int work(int worker, int jobs, int runs, const std::vector<std::size_t>& chosen,
+         const std::vector<std::string>& expected) {
   int abnormal = 0;
   double slowest = 0;
   for (int k = worker; k < runs; k += jobs) {
-    const auto index = static_cast<std::size_t>(k) % dialogue_count;
-    const bool prompt_by_prompt = (static_cast<std::size_t>(k) / dialogue_count) % 2 == 1;
+    const auto index = chosen[static_cast<std::size_t>(k) % chosen.size()];
+    const bool prompt_by_prompt = (static_cast<std::size_t>(k) / chosen.size()) % 2 == 1;
     const Dialogue& dialogue = dialogues[index];
     const auto begin = std::chrono::steady_clock::now();
     const Run result = start(dialogue, prompt_by_prompt);
@@ -96,8 +98,15 @@ int work(int worker, int jobs, int runs, const std::vector<std::string>& expecte
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::atoi(argv[1]) : 1000;
   const int jobs = argc > 2 ? std::atoi(argv[2]) : 3;
-  if (runs <= 0 || jobs <= 0) {
-    std::fprintf(stderr, "usage: soak [RUNS [JOBS]]\n");
+  const std::string_view only = argc > 3 ? argv[3] : "";
+  std::vector<std::size_t> chosen;
+  for (std::size_t k = 0; k < dialogue_count; ++k) {
+    if (only.empty() || dialogues[k].program == only) {
+      chosen.push_back(k);
+    }
+  }
+  if (runs <= 0 || jobs <= 0 || chosen.empty()) {
+    std::fprintf(stderr, "usage: soak [RUNS [JOBS [PROGRAM]]]\n");
     return 2;
   }
 
@@ -123,7 +132,7 @@ int main(int argc, char** argv) {
   for (int worker = 0; worker < jobs; ++worker) {
     const pid_t child = ::fork();
     if (child == 0) {
-      std::_Exit(work(worker, jobs, runs, expected) > 0 ? 1 : 0);
+      std::_Exit(work(worker, jobs, runs, chosen, expected) > 0 ? 1 : 0);
     }
     workers.push_back(child);
   }
