@@ -1,10 +1,10 @@
 // No input ends a program badly: whatever arrives at any of its reads, every program ends
 // within seconds with status 0 and no sanitizer report; and a standard output that is closed
 // or whose reader has gone away ends it promptly with a failure status.
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -15,7 +15,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-using ::testing::MatchesRegex;
 using testing_support::dialogues;
 using testing_support::Output;
 using testing_support::run;
@@ -93,10 +92,10 @@ TEST(BrokenOutput, ClosedStandardOutputEndsWithAFailureStatus) {
     EXPECT_NE(result.status, 0) << dialogue.program;
     if (testing_support::on_windows_runner()) {
       // On Windows the program says which write failed and why: no handle to write to.
-      EXPECT_THAT(result.err, MatchesRegex("standard output: (fwrite|fflush) failed, [0-9]+ of "
-                                           "[0-9]+ bytes taken: errno 9 \\(Bad file "
-                                           "descriptor\\), Windows error [0-9]+\r\n"))
-          << dialogue.program;
+      const std::regex report(
+          "standard output: (fwrite|fflush) failed, [0-9]+ of [0-9]+ bytes taken: "
+          "errno 9 \\(Bad file descriptor\\), Windows error [0-9]+\r\n");
+      EXPECT_TRUE(std::regex_match(result.err, report)) << dialogue.program << ": " << result.err;
     } else {
       EXPECT_EQ(result.err, "") << dialogue.program;
     }
