@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace console {
 
@@ -42,8 +43,35 @@ bool output_is_terminal() {
   return _isatty(_fileno(stdout)) != 0;
 }
 
+namespace {
+
+// Says on standard error which call failed and why, so that a run that ends with status 1
+// can be told from one that was never started properly. The C library keeps the Win32 error
+// of the failed WriteFile in _doserrno.
+void report_write_failure(const char* call, std::size_t written, std::size_t size) {
+  const int error = errno;
+  const unsigned long windows_error = _doserrno;
+  std::fprintf(
+      stderr,
+      "standard output: %s failed, %zu of %zu bytes taken: errno %d (%s), Windows error %lu\n",
+      call, written, size, error, std::strerror(error), windows_error);
+}
+
+}  // namespace
+
 bool write_output(const char* data, std::size_t size) {
-  return std::fwrite(data, 1, size, stdout) == size && std::fflush(stdout) == 0;
+  errno = 0;
+  _doserrno = 0;
+  const std::size_t written = std::fwrite(data, 1, size, stdout);
+  if (written != size) {
+    report_write_failure("fwrite", written, size);
+    return false;
+  }
+  if (std::fflush(stdout) != 0) {
+    report_write_failure("fflush", size, size);
+    return false;
+  }
+  return true;
 }
 
 // Through the C library in its text mode, as the standard streams read: a line break "\r\n"

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dialogues.h"
@@ -84,12 +85,32 @@ TEST(HostileInput, EveryProgramEndsAtEveryReadWhateverComes) {
   }
 }
 
+// The Windows programs' report of a failed write: "standard output: <call> failed, <bytes> of
+// <bytes> bytes taken: errno <number> (<text>), Windows error <number>", one line.
+bool reports_failed_write(std::string_view err, std::string_view error) {
+  const std::string_view start = "standard output: ";
+  const auto taken = err.find(" bytes taken: ");
+  return err.starts_with(start) &&
+         (err.substr(start.size()).starts_with("fwrite failed, ") ||
+          err.substr(start.size()).starts_with("fflush failed, ")) &&
+         taken != std::string_view::npos &&
+         err.substr(taken).starts_with(std::string(" bytes taken: ") + std::string(error) +
+                                       ", Windows error ") &&
+         err.ends_with("\r\n") && err.find('\n') == err.size() - 1;
+}
+
 TEST(BrokenOutput, ClosedStandardOutputEndsWithAFailureStatus) {
   for (const auto& dialogue : dialogues) {
     const auto result = run(dialogue.program, dialogue.input(), 10s, Output::closed);
     EXPECT_FALSE(result.timed_out) << dialogue.program;
     EXPECT_NE(result.status, 0) << dialogue.program;
-    EXPECT_EQ(result.err, "") << dialogue.program;
+    if (testing_support::on_windows_runner()) {
+      // On Windows the program says which write failed and why: no handle to write to.
+      EXPECT_TRUE(reports_failed_write(result.err, "errno 9 (Bad file descriptor)"))
+          << dialogue.program << ": " << result.err;
+    } else {
+      EXPECT_EQ(result.err, "") << dialogue.program;
+    }
   }
 }
 
