@@ -39,6 +39,18 @@ terminal.open(document.getElementById('terminal'));
 
 let current = null; // the run on the terminal: {program, console}
 
+// Each program's module and compiled WebAssembly, fetched once, both at the same time.
+const loaded = new Map();
+function load(name) {
+  if (!loaded.has(name)) {
+    loaded.set(name, {
+      module: import(`./programs/${name}.js`),
+      wasm: WebAssembly.compileStreaming(fetch(`programs/${name}.wasm`)),
+    });
+  }
+  return loaded.get(name);
+}
+
 terminal.onData((data) => current?.console.type(data));
 
 function setStatus(state, text) {
@@ -75,6 +87,7 @@ function ended(run, exitStatus) {
 }
 
 async function start(program) {
+  const { module, wasm } = load(program.name);
   current?.console.detach();
   for (const button of list.querySelectorAll('button')) {
     button.setAttribute('aria-current', String(button.dataset.program === program.name));
@@ -97,16 +110,23 @@ async function start(program) {
   });
   current = run;
   setStatus('running', `${program.name} is running: type into the terminal.`);
-  showSource(program);
 
-  const { default: createProgram } = await import(`./programs/${program.name}.js`);
+  const { default: createProgram } = await module;
   if (current !== run) {
     return;
   }
   const instance = await createProgram({
     exercise: run.console.calls,
     onAbort: () => ended(run, 'an error'),
+    instantiateWasm: (imports, receive) => {
+      wasm
+        .then((compiled) => WebAssembly.instantiate(compiled, imports))
+        .then((made) => receive(made));
+      return {};
+    },
   });
+  // The program is at its first read by now: the source follows.
+  showSource(program);
   let exitStatus;
   try {
     // main waits for the page whenever it reads; the promise is kept when main has returned.
