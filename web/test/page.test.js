@@ -295,3 +295,22 @@ test('characters outside ASCII reach the program in its code page, "?" where it 
   assert.match(await page.screen(), /'a\?a'/);
   expectNoProblems();
 });
+
+test('the code page follows the browser language: Windows-1252 for a German browser', async () => {
+  const german = await browser.browser.newPage();
+  await german.evaluateOnNewDocument(() => {
+    Object.defineProperty(navigator, 'language', { get: () => 'de-DE' });
+  });
+  const opened = new ExercisePage(german);
+  await german.goto(server.address);
+  await german.waitForSelector('body[data-ready="true"]');
+  await opened.choose('text-symmetry');
+  await opened.waitForEnding('Wywedete niz: ');
+  await opened.type('été\n');
+  const screen = await opened.waitForEnding(INVITATION);
+  assert.match(screen, /niz: été\n\n Nizyt 'été' e palindrom\./);
+  await opened.press('x');
+  await opened.waitForEnd();
+  assert.deepEqual(opened.problems, []);
+  await german.close();
+});
