@@ -6,7 +6,7 @@ set -uo pipefail
 [ -z "${EXERCISE_RUNNER:-}" ] || exit 77  # the launcher starts native programs only
 here=$(cd "$(dirname "$0")" && pwd)
 launcher=$here/../../scripts/launcher
-bin=$1
+bin=$(cd "$1" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/build"
