@@ -1,3 +1,11 @@
+# Whether the sanitizers are in: the suite's own sanitizer build, or -fsanitize= in the user's
+# flags. Sanitized programs cannot be linked statically.
+set(EXERCISES_SANITIZED ${EXERCISES_SANITIZE})
+string(TOUPPER "${CMAKE_BUILD_TYPE}" build_type)
+if("${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${build_type}} ${CMAKE_EXE_LINKER_FLAGS}" MATCHES "-fsanitize=")
+  set(EXERCISES_SANITIZED ON)
+endif()
+
 # Compiler settings shared by the programs, the console layer and the tests.
 add_library(exercise_options INTERFACE)
 if(MSVC)
@@ -25,16 +33,24 @@ target_include_directories(exercise_options INTERFACE ${CMAKE_BINARY_DIR}/genera
 
 # How the programs are linked. On Linux they are static: a program then starts in about the
 # time of an empty program, where loading the C++ library alone takes longer than the whole
-# dialogue.
+# dialogue. A packager whose system links dynamically turns EXERCISES_STATIC off.
 add_library(exercise_linking INTERFACE)
-if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT EXERCISES_SANITIZE)
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND EXERCISES_STATIC AND NOT EXERCISES_SANITIZED)
   target_link_options(exercise_linking INTERFACE -static)
+endif()
+
+# Where the programs are installed: bin/ on Linux and macOS, the top folder on Windows (the zip).
+include(GNUInstallDirs)
+if(WIN32)
+  set(EXERCISES_INSTALL_DIR .)
+else()
+  set(EXERCISES_INSTALL_DIR ${CMAKE_INSTALL_BINDIR})
 endif()
 
 # add_exercise(name source): one program of the suite, with the console layer linked in.
 function(add_exercise name source)
   add_executable(${name} ${source})
   target_link_libraries(${name} PRIVATE console exercise_options exercise_linking)
-  install(TARGETS ${name} RUNTIME DESTINATION bin)
+  install(TARGETS ${name} RUNTIME DESTINATION ${EXERCISES_INSTALL_DIR})
   set_property(GLOBAL APPEND PROPERTY EXERCISE_PROGRAMS ${name})
 endfunction()
