@@ -34,8 +34,7 @@ Terminal::Terminal(std::string_view program) {
     ::close(master_);
     ::login_tty(slave_);
     ::setenv("TERM", "xterm", 1);
-    ::execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
-    ::_exit(127);
+    exec_program(path);
   }
   ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
 }
@@ -111,6 +110,20 @@ int Terminal::wait_exit(std::chrono::milliseconds limit) {
   }
   read_available(std::chrono::milliseconds(0));
   return status_;
+}
+
+bool Terminal::keeps_waiting(std::chrono::milliseconds patience) {
+  const auto deadline = std::chrono::steady_clock::now() + patience;
+  while (std::chrono::steady_clock::now() < deadline) {
+    read_available(std::chrono::milliseconds(20));
+  }
+  return running();
+}
+
+void TerminalTest::SetUp() {
+  if (runner_kind() != RunnerKind::native) {
+    GTEST_SKIP() << "a terminal test runs the build's own programs only";
+  }
 }
 
 termios Terminal::modes() const {
