@@ -2,11 +2,15 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#if defined(__APPLE__)
+#include <util.h>  // openpty and login_tty; on Linux they are in pty.h and utmp.h
+#else
+#include <pty.h>
 #include <utmp.h>
+#endif
 
 #include <cerrno>
 #include <cstring>
