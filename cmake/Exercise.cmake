@@ -54,3 +54,47 @@ function(add_exercise name source)
   install(TARGETS ${name} RUNTIME DESTINATION ${EXERCISES_INSTALL_DIR})
   set_property(GLOBAL APPEND PROPERTY EXERCISE_PROGRAMS ${name})
 endfunction()
+
+# exercise(name folder source description): one line of the list in cmake/programs.cmake.
+function(exercise name folder source description)
+  foreach(field name folder source description)
+    if(${field} MATCHES "[\"\\\\\t\n]")
+      message(FATAL_ERROR "exercise(${name}): the ${field} may not hold quotes, backslashes, "
+                          "tabs or line breaks")
+    endif()
+  endforeach()
+  add_exercise(${name} ${PROJECT_SOURCE_DIR}/${folder}/${source})
+  set_property(GLOBAL APPEND PROPERTY EXERCISE_SOURCES ${folder}/${source})
+  set_property(GLOBAL APPEND_STRING PROPERTY EXERCISE_LIST_TSV
+                                             "${name}\t${folder}\t${folder}/${source}\t${description}\n")
+  set_property(GLOBAL APPEND_STRING PROPERTY EXERCISE_LIST_CPP
+                                             "    {\"${name}\", \"${folder}\", \"${folder}/${source}\", \"${description}\"},\n")
+endfunction()
+
+# Writes the list of programs for the others that read it: programs.tsv in the build folder
+# (the launcher, the scripts) and generated/program_list.h (the tests).
+function(write_program_list)
+  get_property(tsv GLOBAL PROPERTY EXERCISE_LIST_TSV)
+  get_property(cpp GLOBAL PROPERTY EXERCISE_LIST_CPP)
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/programs.tsv CONTENT "${tsv}" @ONLY)
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/generated/program_list.h CONTENT
+"// The programs of the suite, from cmake/programs.cmake, in its order.
+#pragma once
+
+#include <string_view>
+
+namespace program_list {
+
+struct Program {
+  std::string_view name;
+  std::string_view folder;
+  std::string_view source;  // relative to the repository's root
+  std::string_view description;
+};
+
+inline constexpr Program programs[] = {
+${cpp}};
+
+}  // namespace program_list
+" @ONLY)
+endfunction()
