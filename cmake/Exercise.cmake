@@ -1,3 +1,11 @@
+# Whether the sanitizers are in: the suite's own sanitizer build, or -fsanitize= in the user's
+# flags. Sanitized programs cannot be linked statically.
+set(EXERCISES_SANITIZED ${EXERCISES_SANITIZE})
+string(TOUPPER "${CMAKE_BUILD_TYPE}" build_type)
+if("${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${build_type}} ${CMAKE_EXE_LINKER_FLAGS}" MATCHES "-fsanitize=")
+  set(EXERCISES_SANITIZED ON)
+endif()
+
 # Compiler settings shared by the programs, the console layer and the tests.
 add_library(exercise_options INTERFACE)
 if(MSVC)
@@ -25,10 +33,18 @@ target_include_directories(exercise_options INTERFACE ${CMAKE_BINARY_DIR}/genera
 
 # How the programs are linked. On Linux they are static: a program then starts in about the
 # time of an empty program, where loading the C++ library alone takes longer than the whole
-# dialogue.
+# dialogue. A packager whose system links dynamically turns EXERCISES_STATIC off.
 add_library(exercise_linking INTERFACE)
-if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT EXERCISES_SANITIZE)
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND EXERCISES_STATIC AND NOT EXERCISES_SANITIZED)
   target_link_options(exercise_linking INTERFACE -static)
+endif()
+
+# Where the programs are installed: bin/ on Linux and macOS, the top folder on Windows (the zip).
+include(GNUInstallDirs)
+if(WIN32)
+  set(EXERCISES_INSTALL_DIR .)
+else()
+  set(EXERCISES_INSTALL_DIR ${CMAKE_INSTALL_BINDIR})
 endif()
 
 # add_exercise(name source): one program of the suite, with the console layer linked in.
@@ -36,7 +52,51 @@ function(add_exercise name source)
   add_executable(${name} ${source})
   target_link_libraries(${name} PRIVATE console exercise_options exercise_linking)
   if(NOT EMSCRIPTEN)  # the web build installs the page, programs included
-    install(TARGETS ${name} RUNTIME DESTINATION bin)
+    install(TARGETS ${name} RUNTIME DESTINATION ${EXERCISES_INSTALL_DIR})
   endif()
   set_property(GLOBAL APPEND PROPERTY EXERCISE_PROGRAMS ${name})
+endfunction()
+
+# exercise(name folder source description): one line of the list in cmake/programs.cmake.
+function(exercise name folder source description)
+  foreach(field name folder source description)
+    if(${field} MATCHES "[\"\\\\\t\n]")
+      message(FATAL_ERROR "exercise(${name}): the ${field} may not hold quotes, backslashes, "
+                          "tabs or line breaks")
+    endif()
+  endforeach()
+  add_exercise(${name} ${PROJECT_SOURCE_DIR}/${folder}/${source})
+  set_property(GLOBAL APPEND PROPERTY EXERCISE_SOURCES ${folder}/${source})
+  set_property(GLOBAL APPEND_STRING PROPERTY EXERCISE_LIST_TSV
+                                             "${name}\t${folder}\t${folder}/${source}\t${description}\n")
+  set_property(GLOBAL APPEND_STRING PROPERTY EXERCISE_LIST_CPP
+                                             "    {\"${name}\", \"${folder}\", \"${folder}/${source}\", \"${description}\"},\n")
+endfunction()
+
+# Writes the list of programs for the others that read it: programs.tsv in the build folder
+# (the launcher, the scripts) and generated/program_list.h (the tests).
+function(write_program_list)
+  get_property(tsv GLOBAL PROPERTY EXERCISE_LIST_TSV)
+  get_property(cpp GLOBAL PROPERTY EXERCISE_LIST_CPP)
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/programs.tsv CONTENT "${tsv}" @ONLY)
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/generated/program_list.h CONTENT
+"// The programs of the suite, from cmake/programs.cmake, in its order.
+#pragma once
+
+#include <string_view>
+
+namespace program_list {
+
+struct Program {
+  std::string_view name;
+  std::string_view folder;
+  std::string_view source;  // relative to the repository's root
+  std::string_view description;
+};
+
+inline constexpr Program programs[] = {
+${cpp}};
+
+}  // namespace program_list
+" @ONLY)
 endfunction()

@@ -44,17 +44,15 @@ std::string halving_steps(std::int64_t n) {
 }
 
 TEST(BaseTwoBothWays, WholeDialogue) {
-  const auto result = run("base-two-both-ways", "1101\n13\n");
-  EXPECT_EQ(result.out, std::string(opening) + "1101 (binary) = 13 (decimal)\n" +
-                            " Enter a decimal number: "
-                            "Step: 1 13/2, Remainder = 1, Quotient = 6\n"
-                            "Step: 2 6/2, Remainder = 0, Quotient = 3\n"
-                            "Step: 3 3/2, Remainder = 1, Quotient = 1\n"
-                            "Step: 4 1/2, Remainder = 1, Quotient = 0\n"
-                            "13 (decimal) = 1101 (binary)\n\n" +
-                            credit_line());
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.err, "");
+  testing_support::expect_dialogue("base-two-both-ways", "1101\n13\n",
+                                   std::string(opening) + "1101 (binary) = 13 (decimal)\n" +
+                                       " Enter a decimal number: "
+                                       "Step: 1 13/2, Remainder = 1, Quotient = 6\n"
+                                       "Step: 2 6/2, Remainder = 0, Quotient = 3\n"
+                                       "Step: 3 3/2, Remainder = 1, Quotient = 1\n"
+                                       "Step: 4 1/2, Remainder = 1, Quotient = 0\n"
+                                       "13 (decimal) = 1101 (binary)\n\n" +
+                                       credit_line());
 }
 
 // Every digit counts as digit times 2 to the power of its place, 2 to 9 included.

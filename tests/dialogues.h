@@ -14,6 +14,7 @@ namespace testing_support {
 struct Dialogue {
   std::string_view program;
   std::initializer_list<Turn> turns;
+  bool coloured = false;  // whether the program sets colours on a terminal
 
   // All the answers, as one redirected standard input would hold them.
   std::string input() const {
@@ -38,7 +39,8 @@ inline const Dialogue dialogues[] = {
      {{radix_prompt.view(), "13\n"},
       {radix_question.view(), "y\n"},
       {radix_prompt.view(), "255\n"},
-      {radix_question.view(), "n\n"}}},
+      {radix_question.view(), "n\n"}},
+     true},
     {"symmetry-loop", {{"[10..30000]: ", "17571\n"}}},
     {"symmetry-recursive",
      {{"[12..1234567]:   ", "12321\n"},

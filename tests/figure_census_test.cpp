@@ -46,29 +46,26 @@ void expect_dialogue(std::string_view input, const std::string& after_statement)
 }
 
 TEST(FigureCensus, WholeDialogue) {
-  const auto result = run("figure-census", "5\n11\nn\n");
-  EXPECT_EQ(result.out,
-            "\n  Imate wywedeni 2 estestweni chisla M,N \n"
-            "ot interwala [5..50005], zadawashi opredelen \n"
-            "chislow interwal. Trqbwa da se izwede broq na\n"
-            "cifrite na wsichki chisla ot interwala.\n"
-            "  Da se systawi programa, chrez koqto se izchislqwa "
-            "obshiq broj na cifrite na wsichki \n"
-            "estestweni chisla ot opredeleniq interwal.\n"
-            "\n Primer: 5, 11 Izhod 9\n"
-            "\n Wywedete nachalno chislo [5..1005]: "
-            " Wywedete krajno chislo [5..1005]: "
-            "\n Chisloto 5 ima broj cifri 1\n"
-            "\n Chisloto 6 ima broj cifri 1\n"
-            "\n Chisloto 7 ima broj cifri 1\n"
-            "\n Chisloto 8 ima broj cifri 1\n"
-            "\n Chisloto 9 ima broj cifri 1\n"
-            "\n Chisloto 10 ima broj cifri 2\n"
-            "\n Chisloto 11 ima broj cifri 2\n"
-            "\n Obsh broj cifri na chislata w redicata: 9\n"
-            "\n She wywevdate li drugi chisla : ");
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.err, "");
+  testing_support::expect_dialogue("figure-census", "5\n11\nn\n",
+                                   "\n  Imate wywedeni 2 estestweni chisla M,N \n"
+                                   "ot interwala [5..50005], zadawashi opredelen \n"
+                                   "chislow interwal. Trqbwa da se izwede broq na\n"
+                                   "cifrite na wsichki chisla ot interwala.\n"
+                                   "  Da se systawi programa, chrez koqto se izchislqwa "
+                                   "obshiq broj na cifrite na wsichki \n"
+                                   "estestweni chisla ot opredeleniq interwal.\n"
+                                   "\n Primer: 5, 11 Izhod 9\n"
+                                   "\n Wywedete nachalno chislo [5..1005]: "
+                                   " Wywedete krajno chislo [5..1005]: "
+                                   "\n Chisloto 5 ima broj cifri 1\n"
+                                   "\n Chisloto 6 ima broj cifri 1\n"
+                                   "\n Chisloto 7 ima broj cifri 1\n"
+                                   "\n Chisloto 8 ima broj cifri 1\n"
+                                   "\n Chisloto 9 ima broj cifri 1\n"
+                                   "\n Chisloto 10 ima broj cifri 2\n"
+                                   "\n Chisloto 11 ima broj cifri 2\n"
+                                   "\n Obsh broj cifri na chislata w redicata: 9\n"
+                                   "\n She wywevdate li drugi chisla : ");
 }
 
 TEST(FigureCensus, Table) {
@@ -140,7 +137,9 @@ TEST(FigureCensus, UnreadableInputEndsTheDialogue) {
   }
 }
 
-TEST(FigureCensus, PausesOnATerminalAfterTheLastAnswer) {
+using FigureCensusOnTerminal = testing_support::TerminalTest;
+
+TEST_F(FigureCensusOnTerminal, PausesAfterTheLastAnswer) {
   Terminal terminal("figure-census");
   ASSERT_TRUE(terminal.wait_for(start_prompt.substr(1)));
   terminal.send("9\r");
@@ -150,7 +149,7 @@ TEST(FigureCensus, PausesOnATerminalAfterTheLastAnswer) {
   terminal.send("n\r");
   ASSERT_TRUE(terminal.wait_for("chisla : n\r\nPress any key to continue . . . "))
       << terminal.shown();
-  EXPECT_TRUE(terminal.running());
+  EXPECT_TRUE(terminal.keeps_waiting()) << "the pause did not wait for a key";
   terminal.send("q");
   EXPECT_EQ(terminal.wait_exit(), 0);
   EXPECT_NE(terminal.shown().find("\r\n Chisloto 10 ima broj cifri 2\r\n\r\n Obsh broj cifri na "
@@ -159,14 +158,14 @@ TEST(FigureCensus, PausesOnATerminalAfterTheLastAnswer) {
       << terminal.shown();
 }
 
-TEST(FigureCensus, PausesOnATerminalAtTheEndOfInput) {
+TEST_F(FigureCensusOnTerminal, PausesAtTheEndOfInput) {
   Terminal terminal("figure-census");
   ASSERT_TRUE(terminal.wait_for(start_prompt.substr(1)));
   terminal.send("5\r");
   ASSERT_TRUE(terminal.wait_for(end_prompt));
   terminal.send("\x04");  // Ctrl-D, as the user types it
   ASSERT_TRUE(terminal.wait_for("Press any key to continue . . . ")) << terminal.shown();
-  EXPECT_TRUE(terminal.running());
+  EXPECT_TRUE(terminal.keeps_waiting()) << "the pause did not wait for a key";
   terminal.send("q");
   EXPECT_EQ(terminal.wait_exit(), 0);
   EXPECT_EQ(terminal.shown().find("Chisloto"), std::string::npos) << terminal.shown();

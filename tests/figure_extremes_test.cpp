@@ -36,20 +36,18 @@ void expect_dialogue(std::string_view input, const std::string& after_statement)
 }
 
 TEST(FigureExtremes, WholeDialogue) {
-  const auto result = run("figure-extremes", "12501\nn\n");
-  EXPECT_EQ(result.out,
-            "\n Imate wywedeno estestweno chislo N s broj cifri [4..44].\n"
-            "  Da se systawi programa, chrez koqto se izwevdat dwe chisla imashi \n"
-            " syshite cifri po broj i wid, taka che da formirat \n"
-            "naj-golqmoto i naj-malkoto chislo s tezi cifri.\n"
-            " Wodeshi nuli pred naj-malkoto chislo da ne se izwevdat.\n"
-            "\n Primer: Whod: 12501 Izhod: 52110, 1125.\n"
-            "\n Vyvedete chisloto: "
-            "Izwevdam naj-golqmto chislo:\n52110\n"
-            "Izwevdam naj-malkoto chislo:\n1125\n"
-            "\n She wywevdate li drugi danni <y/n>: ");
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.err, "");
+  testing_support::expect_dialogue(
+      "figure-extremes", "12501\nn\n",
+      "\n Imate wywedeno estestweno chislo N s broj cifri [4..44].\n"
+      "  Da se systawi programa, chrez koqto se izwevdat dwe chisla imashi \n"
+      " syshite cifri po broj i wid, taka che da formirat \n"
+      "naj-golqmoto i naj-malkoto chislo s tezi cifri.\n"
+      " Wodeshi nuli pred naj-malkoto chislo da ne se izwevdat.\n"
+      "\n Primer: Whod: 12501 Izhod: 52110, 1125.\n"
+      "\n Vyvedete chisloto: "
+      "Izwevdam naj-golqmto chislo:\n52110\n"
+      "Izwevdam naj-malkoto chislo:\n1125\n"
+      "\n She wywevdate li drugi danni <y/n>: ");
 }
 
 TEST(FigureExtremes, Table) {
@@ -123,7 +121,9 @@ TEST(FigureExtremes, UnreadableInputEndsTheDialogue) {
   }
 }
 
-TEST(FigureExtremes, PausesOnATerminalAfterTheLastAnswer) {
+using FigureExtremesOnTerminal = testing_support::TerminalTest;
+
+TEST_F(FigureExtremesOnTerminal, PausesAfterTheLastAnswer) {
   Terminal terminal("figure-extremes");
   ASSERT_TRUE(terminal.wait_for(prompt));
   terminal.send("3210\r");
@@ -131,7 +131,7 @@ TEST(FigureExtremes, PausesOnATerminalAfterTheLastAnswer) {
   terminal.send("n\r");
   ASSERT_TRUE(terminal.wait_for("<y/n>: n\r\nPress any key to continue . . . "))
       << terminal.shown();
-  EXPECT_TRUE(terminal.running());
+  EXPECT_TRUE(terminal.keeps_waiting()) << "the pause did not wait for a key";
   terminal.send("q");
   EXPECT_EQ(terminal.wait_exit(), 0);
   EXPECT_NE(terminal.shown().find("chislo:\r\n3210\r\nIzwevdam naj-malkoto chislo:\r\n123\r\n"),
@@ -139,12 +139,12 @@ TEST(FigureExtremes, PausesOnATerminalAfterTheLastAnswer) {
       << terminal.shown();
 }
 
-TEST(FigureExtremes, PausesOnATerminalAtTheEndOfInput) {
+TEST_F(FigureExtremesOnTerminal, PausesAtTheEndOfInput) {
   Terminal terminal("figure-extremes");
   ASSERT_TRUE(terminal.wait_for(prompt));
   terminal.send("\x04");  // Ctrl-D, as the user types it
   ASSERT_TRUE(terminal.wait_for("Press any key to continue . . . ")) << terminal.shown();
-  EXPECT_TRUE(terminal.running());
+  EXPECT_TRUE(terminal.keeps_waiting()) << "the pause did not wait for a key";
   terminal.send("q");
   EXPECT_EQ(terminal.wait_exit(), 0);
   EXPECT_EQ(terminal.shown().find("Izwevdam"), std::string::npos) << terminal.shown();

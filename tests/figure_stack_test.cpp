@@ -51,22 +51,20 @@ void expect_dialogue(std::string_view input, const std::string& after_heading) {
 }
 
 TEST(FigureStack, WholeDialogue) {
-  const auto result = run("figure-stack", "1\ny\n2\ny\n3\nn\n");
-  EXPECT_EQ(result.out,
-            "\n Programa za wywevdane na chislo: cifra po cifra i izwevdane po cifri. \n\n "
-            " Wywedete cifra:  W momenta chisloto e: 1\n"
-            " She wywevdate li druga cifra <y/n>: "
-            " Wywedete cifra:  W momenta chisloto e: 12\n"
-            " She wywevdate li druga cifra <y/n>: "
-            " Wywedete cifra:  W momenta chisloto e: 123\n"
-            " She wywevdate li druga cifra <y/n>: "
-            "\n Broj cifri w chisloto 123 e: 3\n"
-            "\n Sega izwevdam cifrite na chisloto otdqsno nalqwo:\n"
-            " Naj-dqsnata cifra na chisloto e: 3  W momenta chisloto e: 12\n"
-            " Naj-dqsnata cifra na chisloto e: 2  W momenta chisloto e: 1\n"
-            " Naj-dqsnata cifra na chisloto e: 1  W momenta chisloto e: 0\n");
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.err, "");
+  testing_support::expect_dialogue(
+      "figure-stack", "1\ny\n2\ny\n3\nn\n",
+      "\n Programa za wywevdane na chislo: cifra po cifra i izwevdane po cifri. \n\n "
+      " Wywedete cifra:  W momenta chisloto e: 1\n"
+      " She wywevdate li druga cifra <y/n>: "
+      " Wywedete cifra:  W momenta chisloto e: 12\n"
+      " She wywevdate li druga cifra <y/n>: "
+      " Wywedete cifra:  W momenta chisloto e: 123\n"
+      " She wywevdate li druga cifra <y/n>: "
+      "\n Broj cifri w chisloto 123 e: 3\n"
+      "\n Sega izwevdam cifrite na chisloto otdqsno nalqwo:\n"
+      " Naj-dqsnata cifra na chisloto e: 3  W momenta chisloto e: 12\n"
+      " Naj-dqsnata cifra na chisloto e: 2  W momenta chisloto e: 1\n"
+      " Naj-dqsnata cifra na chisloto e: 1  W momenta chisloto e: 0\n");
 }
 
 TEST(FigureStack, Table) {
@@ -128,7 +126,9 @@ TEST(FigureStack, UnreadableInputEndsTheDialogue) {
   }
 }
 
-TEST(FigureStack, PausesOnATerminalAfterTheDecomposition) {
+using FigureStackOnTerminal = testing_support::TerminalTest;
+
+TEST_F(FigureStackOnTerminal, PausesAfterTheDecomposition) {
   Terminal terminal("figure-stack");
   ASSERT_TRUE(terminal.wait_for(prompt));
   terminal.send("42\r");
@@ -138,17 +138,17 @@ TEST(FigureStack, PausesOnATerminalAfterTheDecomposition) {
       terminal.wait_for("Naj-dqsnata cifra na chisloto e: 2  W momenta chisloto e: 0\r\n"
                         "Press any key to continue . . . "))
       << terminal.shown();
-  EXPECT_TRUE(terminal.running());
+  EXPECT_TRUE(terminal.keeps_waiting()) << "the pause did not wait for a key";
   terminal.send("q");
   EXPECT_EQ(terminal.wait_exit(), 0);
 }
 
-TEST(FigureStack, PausesOnATerminalAtTheEndOfInput) {
+TEST_F(FigureStackOnTerminal, PausesAtTheEndOfInput) {
   Terminal terminal("figure-stack");
   ASSERT_TRUE(terminal.wait_for(prompt));
   terminal.send("\x04");  // Ctrl-D, as the user types it
   ASSERT_TRUE(terminal.wait_for("Press any key to continue . . . ")) << terminal.shown();
-  EXPECT_TRUE(terminal.running());
+  EXPECT_TRUE(terminal.keeps_waiting()) << "the pause did not wait for a key";
   terminal.send("q");
   EXPECT_EQ(terminal.wait_exit(), 0);
   EXPECT_EQ(terminal.shown().find("Broj cifri"), std::string::npos) << terminal.shown();

@@ -3,10 +3,8 @@
 // credit line ends the run.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 #include <string_view>
-#include <thread>
 
 #include "console.h"
 #include "credits.h"
@@ -35,10 +33,7 @@ std::string answer(std::string_view number) {
 }
 
 TEST(NumeralObjectReader, WholeDialogue) {
-  const auto result = run("numeral-object-reader", "MCMXCIV\n");
-  EXPECT_EQ(result.out, answer("1994"));
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.err, "");
+  testing_support::expect_dialogue("numeral-object-reader", "MCMXCIV\n", answer("1994"));
 }
 
 TEST(NumeralObjectReader, Table) {
@@ -108,7 +103,9 @@ TEST(NumeralObjectReader, NoWordShowsNoValue) {
 
 // On a terminal the screen is cleared before the title, "chcp 1251" shows nothing of its own,
 // and the credit line reads as Cyrillic in the terminal's UTF-8.
-TEST(NumeralObjectReader, OnATerminal) {
+using NumeralObjectReaderOnTerminal = testing_support::TerminalTest;
+
+TEST_F(NumeralObjectReaderOnTerminal, Dialogue) {
   const std::string author(reinterpret_cast<const char*>(credits::author_utf8));
   const std::string prompt =
       "\r\n\t Program for converting Roman digits to Decimal numbers  \r\n"
@@ -123,19 +120,19 @@ TEST(NumeralObjectReader, OnATerminal) {
   EXPECT_EQ(terminal.shown(), "\033[H\033[2J\033[3J" + prompt + "XIV\r\n" +
                                   " The number in decimals is: 14\r\n" +
                                   "\r\n Автор на програмата: " + author + "\r\n\r\n" + invitation);
+  EXPECT_TRUE(terminal.keeps_waiting()) << "the pause did not wait for a key";
   terminal.send("q");
   EXPECT_EQ(terminal.wait_exit(), 0);
 }
 
 // A word far longer than str, typed on a terminal: its rest is no key for the pause.
-TEST(NumeralObjectReader, RestOfALongWordDoesNotEndThePauseOnTerminal) {
+TEST_F(NumeralObjectReaderOnTerminal, RestOfALongWordDoesNotEndThePause) {
   Terminal terminal("numeral-object-reader");
   ASSERT_TRUE(terminal.wait_for("or I): "));
   terminal.send(std::string(3000, 'M') + "\r");
   ASSERT_TRUE(terminal.wait_for("Press any key to continue . . . ")) << terminal.shown();
   EXPECT_NE(terminal.shown().find("decimals is: 9000\r\n"), std::string::npos) << terminal.shown();
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  EXPECT_TRUE(terminal.running()) << "the pause did not wait for a key";
+  EXPECT_TRUE(terminal.keeps_waiting()) << "the pause did not wait for a key";
   terminal.send("q");
   EXPECT_EQ(terminal.wait_exit(), 0);
 }

@@ -2,10 +2,8 @@
 // from right to left against the nearest Roman letter to the right.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 #include <string_view>
-#include <thread>
 
 #include "expect.h"
 #include "program.h"
@@ -31,10 +29,7 @@ std::string answer(std::string_view number) {
 }
 
 TEST(NumeralReader, WholeDialogue) {
-  const auto result = run("numeral-reader", "XXIX\n");
-  EXPECT_EQ(result.out, answer("29"));
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.err, "");
+  testing_support::expect_dialogue("numeral-reader", "XXIX\n", answer("29"));
 }
 
 TEST(NumeralReader, Table) {
@@ -100,14 +95,15 @@ TEST(NumeralReader, NoWordEndsAfterThePrompt) {
 }
 
 // A word far longer than chislo, typed on a terminal: its rest is no key for the pause.
-TEST(NumeralReader, RestOfALongWordDoesNotEndThePauseOnTerminal) {
+using NumeralReaderOnTerminal = testing_support::TerminalTest;
+
+TEST_F(NumeralReaderOnTerminal, RestOfALongWordDoesNotEndThePause) {
   Terminal terminal("numeral-reader");
   ASSERT_TRUE(terminal.wait_for("Wywedete rimsko chislo: "));
   terminal.send(std::string(3000, 'x') + "\r");
   ASSERT_TRUE(terminal.wait_for("Press any key to continue . . . ")) << terminal.shown();
   EXPECT_NE(terminal.shown().find("cifri e: 590\r\n"), std::string::npos) << terminal.shown();
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  EXPECT_TRUE(terminal.running()) << "the pause did not wait for a key";
+  EXPECT_TRUE(terminal.keeps_waiting()) << "the pause did not wait for a key";
   terminal.send("q");
   EXPECT_EQ(terminal.wait_exit(), 0);
 }

@@ -37,10 +37,8 @@ std::string roman(int value) {
 }
 
 TEST(NumeralWriter, WholeDialogue) {
-  const auto result = run("numeral-writer", "1994\n");
-  EXPECT_EQ(result.out, std::string(opening) + result_line("1994", "MCMXCIV"));
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.err, "");
+  testing_support::expect_dialogue("numeral-writer", "1994\n",
+                                   std::string(opening) + result_line("1994", "MCMXCIV"));
 }
 
 TEST(NumeralWriter, Table) {

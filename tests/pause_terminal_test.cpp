@@ -4,17 +4,15 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 
 #include "terminal.h"
 
 namespace {
 
-using namespace std::chrono_literals;
 using testing_support::same_modes;
 using testing_support::Terminal;
+using PauseOnTerminal = testing_support::TerminalTest;
 
 constexpr const char* invitation = "Press any key to continue . . . ";
 
@@ -24,11 +22,10 @@ void answer_until_pause(Terminal& terminal) {
   ASSERT_TRUE(terminal.wait_for(invitation)) << terminal.shown();
 }
 
-TEST(PauseOnTerminal, WaitsForOneKeyAndRestoresTheModes) {
+TEST_F(PauseOnTerminal, WaitsForOneKeyAndRestoresTheModes) {
   Terminal terminal("numeral-writer");
   answer_until_pause(terminal);
-  std::this_thread::sleep_for(300ms);
-  EXPECT_TRUE(terminal.running()) << "the pause did not wait for a key";
+  EXPECT_TRUE(terminal.keeps_waiting()) << "the pause did not wait for a key";
   EXPECT_EQ(terminal.modes().c_lflag & (ICANON | ECHO), 0U) << "the key would need Enter";
 
   terminal.send("q");
@@ -44,18 +41,17 @@ TEST(PauseOnTerminal, WaitsForOneKeyAndRestoresTheModes) {
 
 // A line longer than what the program reads of it: the rest, still waiting at the terminal, is
 // no key for the pause.
-TEST(PauseOnTerminal, RestOfTheTypedLineIsNoKey) {
+TEST_F(PauseOnTerminal, RestOfTheTypedLineIsNoKey) {
   Terminal terminal("numeral-writer");
   ASSERT_TRUE(terminal.wait_for("Please enter number [1..3099]: "));
   terminal.send("1994 " + std::string(3000, 'x') + "\r");
   ASSERT_TRUE(terminal.wait_for(invitation)) << terminal.shown();
-  std::this_thread::sleep_for(300ms);
-  EXPECT_TRUE(terminal.running()) << "the pause did not wait for a key";
+  EXPECT_TRUE(terminal.keeps_waiting()) << "the pause did not wait for a key";
   terminal.send("q");
   EXPECT_EQ(terminal.wait_exit(), 0);
 }
 
-TEST(PauseOnTerminal, InterruptedWaitRestoresTheModes) {
+TEST_F(PauseOnTerminal, InterruptedWaitRestoresTheModes) {
   for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
     Terminal terminal("numeral-writer");
     answer_until_pause(terminal);

@@ -32,9 +32,13 @@ int exit_status(int wait_status) {
   return -1;
 }
 
-const char* runner() {
-  const char* value = std::getenv("EXERCISE_RUNNER");
+const char* environment(const char* name) {
+  const char* value = std::getenv(name);
   return value != nullptr && *value != '\0' ? value : nullptr;
+}
+
+const char* runner() {
+  return environment("EXERCISE_RUNNER");
 }
 
 bool starts_with(std::string_view text, std::string_view prefix) {
@@ -90,8 +94,37 @@ void record_input(std::string_view name, std::string_view input) {
 
 }  // namespace
 
+RunnerKind runner_kind() {
+  const char* kind = environment("EXERCISE_RUNNER_KIND");
+  if (kind == nullptr) {
+    if (runner() != nullptr) {
+      throw std::invalid_argument(std::string("EXERCISE_RUNNER is ") + runner() +
+                                  ", but EXERCISE_RUNNER_KIND does not say what it runs");
+    }
+    return RunnerKind::native;
+  }
+  const std::string_view name = kind;
+  if (name == "native") {
+    return RunnerKind::native;
+  }
+  if (name == "windows") {
+    return RunnerKind::windows;
+  }
+  throw std::invalid_argument("EXERCISE_RUNNER_KIND is " + std::string(name) +
+                              ", which is neither native nor windows");
+}
+
 bool on_windows_runner() {
-  return runner() != nullptr;
+  return runner_kind() == RunnerKind::windows;
+}
+
+void exec_program(const std::string& path) {
+  if (runner() != nullptr) {
+    ::execlp(runner(), runner(), path.c_str(), static_cast<char*>(nullptr));
+  } else {
+    ::execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+  }
+  ::_exit(127);
 }
 
 int sweep_stride() {
@@ -143,12 +176,7 @@ class Session {
       if (output == Output::closed) {
         ::close(STDOUT_FILENO);
       }
-      if (runner() != nullptr) {
-        ::execlp(runner(), runner(), path.c_str(), static_cast<char*>(nullptr));
-      } else {
-        ::execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
-      }
-      ::_exit(127);
+      exec_program(path);
     }
     ::close(in_pipe[0]);
     ::close(out_pipe[1]);

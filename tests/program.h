@@ -16,17 +16,27 @@ struct Run {
   bool timed_out = false;
 };
 
-// The path of a built program, from its name ("numeral-writer").
+// What runs the programs, from $EXERCISE_RUNNER_KIND: the build's own programs (native, the
+// default), or Windows .exe files (windows). $EXERCISE_RUNNER names a command that starts each
+// program ("wine"); a runner must say what kind it is, so with $EXERCISE_RUNNER set
+// $EXERCISE_RUNNER_KIND must be set too. An unknown kind is an error.
 //
-// The programs are looked for in the build's own folder, or in $EXERCISE_DIR. When
-// $EXERCISE_RUNNER is set (to "wine"), the programs are Windows .exe files started through it;
-// their output is then given back as a native program's would be: line breaks "\r\n" become
-// "\n", and the texts the Windows command processor prints itself (the line of "chcp", the form
-// feed of "cls", the invitation of "pause") are taken out where those commands run.
-std::string program_path(std::string_view name);
+// Under the windows kind the output of a program is given back as a native program's would
+// be: line breaks "\r\n" become "\n", and the texts the Windows command processor prints
+// itself (the line of "chcp", the form feed of "cls", the invitation of "pause") are taken
+// out where those commands run. The terminal tests run under the native kind only.
+enum class RunnerKind { native, windows };
+RunnerKind runner_kind();
 
 // Whether the programs run under a Windows runner.
 bool on_windows_runner();
+
+// The path of a built program, from its name ("numeral-writer"): in the build's own folder,
+// or in $EXERCISE_DIR.
+std::string program_path(std::string_view name);
+
+// Replaces the calling (child) process by the program at `path`, through the runner if any.
+[[noreturn]] void exec_program(const std::string& path);
 
 // How far apart the inputs of a sweep over many inputs are taken: 1 (every input) where a
 // program starts in milliseconds, more under the sanitizer build and far more under Wine.

@@ -51,9 +51,9 @@ const std::string unread = heading + prompt;
 constexpr std::string_view ending = "\n\n";
 
 TEST(RadixTrace, WholeDialogue) {
-  const auto result = run("radix-trace", "13\nn\n");
-  EXPECT_EQ(result.out, bytes(console::cp1251(
-                            u8"\n Програма за преобразуване на десетично в шестнадесетично и  "
+  testing_support::expect_dialogue(
+      "radix-trace", "13\nn\n",
+      bytes(console::cp1251(u8"\n Програма за преобразуване на десетично в шестнадесетично и  "
                             u8"двоично число. \n"
                             u8"\n Въведете десетично число - до 9 цифри: "
                             u8"\n Стъпка 0, делител = 1"
@@ -64,8 +64,6 @@ TEST(RadixTrace, WholeDialogue) {
                             u8"\n Числото: 13 в двоичен код е: 1101"
                             u8"\n\n Желаете ли да продължите? Въведете Y/N: "
                             u8"\n\n")));
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.err, "");
 }
 
 // Every positive 32-bit number converts correctly, those from 2^30 up included; 0 and negative
@@ -170,7 +168,9 @@ std::string utf8(std::u8string_view text) {
 // On a terminal: the title is set, Cyrillic shows in the terminal's UTF-8, the first heading
 // keeps the terminal's colour, everything after it is yellow up to the bright white before the
 // pause, and the colours are reset at the end.
-TEST(RadixTraceOnTerminal, TitleCodePageAndColours) {
+using RadixTraceOnTerminal = testing_support::TerminalTest;
+
+TEST_F(RadixTraceOnTerminal, TitleCodePageAndColours) {
   const std::string heading_shown = utf8(
       u8"\r\n Програма за преобразуване на десетично в шестнадесетично и  двоично число. "
       u8"\r\n");
@@ -191,6 +191,7 @@ TEST(RadixTraceOnTerminal, TitleCodePageAndColours) {
       << terminal.shown();
   terminal.send("n\r");
   ASSERT_TRUE(terminal.wait_for("Press any key to continue . . . ")) << terminal.shown();
+  EXPECT_TRUE(terminal.keeps_waiting()) << "the pause did not wait for a key";
   terminal.send("q");
   EXPECT_EQ(terminal.wait_exit(), 0);
   EXPECT_TRUE(testing_support::same_modes(terminal.modes(), terminal.modes_at_start()));

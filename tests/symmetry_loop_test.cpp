@@ -1,11 +1,9 @@
 // symmetry-loop: a number reversed one digit per step, each step traced, then the verdict.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -38,16 +36,14 @@ std::string trace(const Steps& steps) {
 }
 
 TEST(SymmetryLoop, WholeDialogue) {
-  const auto result = run("symmetry-loop", "17571\n");
-  EXPECT_EQ(result.out, std::string(opening) +
-                            "\n Nowoto chislo e: 1 - wywedenoto stana: 1757\n"
-                            "\n Nowoto chislo e: 17 - wywedenoto stana: 175\n"
-                            "\n Nowoto chislo e: 175 - wywedenoto stana: 17\n"
-                            "\n Nowoto chislo e: 1757 - wywedenoto stana: 1\n"
-                            "\n Nowoto chislo e: 17571 - wywedenoto stana: 0\n"
-                            "\n Wywedenoto chislo e palindrom\n ");
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.err, "");
+  testing_support::expect_dialogue("symmetry-loop", "17571\n",
+                                   std::string(opening) +
+                                       "\n Nowoto chislo e: 1 - wywedenoto stana: 1757\n"
+                                       "\n Nowoto chislo e: 17 - wywedenoto stana: 175\n"
+                                       "\n Nowoto chislo e: 175 - wywedenoto stana: 17\n"
+                                       "\n Nowoto chislo e: 1757 - wywedenoto stana: 1\n"
+                                       "\n Nowoto chislo e: 17571 - wywedenoto stana: 0\n"
+                                       "\n Wywedenoto chislo e palindrom\n ");
 }
 
 TEST(SymmetryLoop, Table) {
@@ -144,15 +140,15 @@ TEST(SymmetryLoop, UnreadableInputEndsAfterThePrompt) {
   }
 }
 
-TEST(SymmetryLoop, OnATerminalThePromptWaitsAndThePauseFollowsTheVerdict) {
-  using namespace std::chrono_literals;
+using SymmetryLoopOnTerminal = testing_support::TerminalTest;
+
+TEST_F(SymmetryLoopOnTerminal, ThePromptWaitsAndThePauseFollowsTheVerdict) {
   testing_support::Terminal terminal("symmetry-loop");
   ASSERT_TRUE(terminal.wait_for(prompt.substr(1)));
   terminal.send("123\r");
   ASSERT_TRUE(terminal.wait_for("321 > 123\r\nPress any key to continue . . . "))
       << terminal.shown();
-  std::this_thread::sleep_for(200ms);
-  EXPECT_TRUE(terminal.running());
+  EXPECT_TRUE(terminal.keeps_waiting()) << "the pause did not wait for a key";
   terminal.send(" ");
   EXPECT_EQ(terminal.wait_exit(), 0);
 }

@@ -2,10 +2,8 @@
 // small y.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 #include <string_view>
-#include <thread>
 
 #include "expect.h"
 #include "program.h"
@@ -38,14 +36,12 @@ std::string opening() {
 }
 
 TEST(SymmetryRecursive, WholeDialogue) {
-  const auto result = run("symmetry-recursive", "12321\nn\n");
-  EXPECT_EQ(result.out, std::string(statement) +
-                            "\n Wywedete stojnost [12..1234567]:   "
-                            "\n Chisloto, napisano w ogledalen wid: 12321\n"
-                            " Wywedenoto chislo e palindrom\n"
-                            "\n She wywevdate li drugi chisla <y/n>: ");
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.err, "");
+  testing_support::expect_dialogue("symmetry-recursive", "12321\nn\n",
+                                   std::string(statement) +
+                                       "\n Wywedete stojnost [12..1234567]:   "
+                                       "\n Chisloto, napisano w ogledalen wid: 12321\n"
+                                       " Wywedenoto chislo e palindrom\n"
+                                       "\n She wywevdate li drugi chisla <y/n>: ");
 }
 
 TEST(SymmetryRecursive, Table) {
@@ -112,8 +108,9 @@ TEST(SymmetryRecursive, UnreadableInputEndsTheDialogue) {
   }
 }
 
-TEST(SymmetryRecursive, OnATerminalEachPromptWaitsAndThePauseEndsTheRun) {
-  using namespace std::chrono_literals;
+using SymmetryRecursiveOnTerminal = testing_support::TerminalTest;
+
+TEST_F(SymmetryRecursiveOnTerminal, EachPromptWaitsAndThePauseEndsTheRun) {
   testing_support::Terminal terminal("symmetry-recursive");
   ASSERT_TRUE(terminal.wait_for("[12..1234567]:   "));
   terminal.send("12321\r");
@@ -126,8 +123,7 @@ TEST(SymmetryRecursive, OnATerminalEachPromptWaitsAndThePauseEndsTheRun) {
       << terminal.shown();
   terminal.send("n\r");
   ASSERT_TRUE(terminal.wait_for("Press any key to continue . . . ")) << terminal.shown();
-  std::this_thread::sleep_for(200ms);
-  EXPECT_TRUE(terminal.running());
+  EXPECT_TRUE(terminal.keeps_waiting()) << "the pause did not wait for a key";
   terminal.send(" ");
   EXPECT_EQ(terminal.wait_exit(), 0);
 }

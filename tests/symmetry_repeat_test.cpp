@@ -2,10 +2,8 @@
 // other number, repeated for Y or y, then the credit line and the pause.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 #include <string_view>
-#include <thread>
 
 #include "credits.h"
 #include "expect.h"
@@ -39,14 +37,12 @@ std::string credit_line() {
 }
 
 TEST(SymmetryRepeat, WholeDialogue) {
-  const auto result = run("symmetry-repeat", "12321\nn\n");
-  EXPECT_EQ(result.out, std::string(title) +
-                            "\n Enter an integer [111 to 3999999999]: "
-                            "\n Number 12321 is a palindrome\n"
-                            "\n\t Do you wish to continue? Y/N " +
-                            credit_line());
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.err, "");
+  testing_support::expect_dialogue("symmetry-repeat", "12321\nn\n",
+                                   std::string(title) +
+                                       "\n Enter an integer [111 to 3999999999]: "
+                                       "\n Number 12321 is a palindrome\n"
+                                       "\n\t Do you wish to continue? Y/N " +
+                                       credit_line());
 }
 
 TEST(SymmetryRepeat, Table) {
@@ -121,8 +117,9 @@ TEST(SymmetryRepeat, UnreadableInputEndsTheDialogue) {
 
 // On a terminal: every prompt is shown before its read, and "PAUSE" waits for a key under the
 // credit line.
-TEST(SymmetryRepeat, OnATerminalThePauseWaitsUnderTheCreditLine) {
-  using namespace std::chrono_literals;
+using SymmetryRepeatOnTerminal = testing_support::TerminalTest;
+
+TEST_F(SymmetryRepeatOnTerminal, ThePauseWaitsUnderTheCreditLine) {
   testing_support::Terminal terminal("symmetry-repeat");
   ASSERT_TRUE(terminal.wait_for("[111 to 3999999999]: "));
   terminal.send("5\r");
@@ -134,8 +131,7 @@ TEST(SymmetryRepeat, OnATerminalThePauseWaitsUnderTheCreditLine) {
   ASSERT_TRUE(
       terminal.wait_for(std::string(credits::date) + "\r\n\r\nPress any key to continue . . . "))
       << terminal.shown();
-  std::this_thread::sleep_for(200ms);
-  EXPECT_TRUE(terminal.running());
+  EXPECT_TRUE(terminal.keeps_waiting()) << "the pause did not wait for a key";
   terminal.send("k");
   EXPECT_EQ(terminal.wait_exit(), 0);
 }

@@ -2,11 +2,15 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#if defined(__APPLE__)
+#include <util.h>  // openpty and login_tty; on Linux they are in pty.h and utmp.h
+#else
+#include <pty.h>
 #include <utmp.h>
+#endif
 
 #include <cerrno>
 #include <cstring>
@@ -41,8 +45,7 @@ Terminal::Terminal(std::string_view program, const Environment& environment) {
         ::setenv(name.c_str(), value.c_str(), 1);
       }
     }
-    ::execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
-    ::_exit(127);
+    exec_program(path);
   }
   ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
 }
@@ -118,6 +121,20 @@ int Terminal::wait_exit(std::chrono::milliseconds limit) {
   }
   read_available(std::chrono::milliseconds(0));
   return status_;
+}
+
+bool Terminal::keeps_waiting(std::chrono::milliseconds patience) {
+  const auto deadline = std::chrono::steady_clock::now() + patience;
+  while (std::chrono::steady_clock::now() < deadline) {
+    read_available(std::chrono::milliseconds(20));
+  }
+  return running();
+}
+
+void TerminalTest::SetUp() {
+  if (runner_kind() != RunnerKind::native) {
+    GTEST_SKIP() << "a terminal test runs the build's own programs only";
+  }
 }
 
 termios Terminal::modes() const {

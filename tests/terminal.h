@@ -2,6 +2,7 @@
 // it, and what it shows is read back together with the terminal's modes.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sys/types.h>
 #include <termios.h>
 
@@ -29,6 +30,9 @@ class Terminal {
   void send(std::string_view keys);
   void signal(int signal_number);
   bool running();
+  // Whether the program is still running after `patience`, reading what it shows meanwhile:
+  // a pause that waits for a key, rather than one that happens to be slow to end.
+  bool keeps_waiting(std::chrono::milliseconds patience = std::chrono::milliseconds(300));
   // Waits for the end of the program: its exit status (128 + signal), or -1 after `limit`.
   int wait_exit(std::chrono::milliseconds limit = std::chrono::seconds(10));
 
@@ -50,6 +54,13 @@ class Terminal {
   int status_ = -1;
   std::string shown_;
   termios at_start_{};
+};
+
+// The base of every test that runs a program on a pseudo-terminal: skipped where the programs
+// are not the build's own (under Wine the terminal is Wine's, not the one the tests control).
+class TerminalTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
 };
 
 // Whether two sets of terminal modes are the same in everything a program may change.

@@ -2,10 +2,8 @@
 // it was stored.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 #include <string_view>
-#include <thread>
 
 #include "expect.h"
 #include "program.h"
@@ -31,10 +29,8 @@ std::string verdict(std::string_view text, bool palindrome) {
 }
 
 TEST(TextSymmetry, WholeDialogue) {
-  const auto result = run("text-symmetry", "kapak\n");
-  EXPECT_EQ(result.out, std::string(opening) + "\n Nizyt 'kapak' e palindrom.\n");
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.err, "");
+  testing_support::expect_dialogue("text-symmetry", "kapak\n",
+                                   std::string(opening) + "\n Nizyt 'kapak' e palindrom.\n");
 }
 
 TEST(TextSymmetry, Table) {
@@ -102,16 +98,16 @@ TEST(TextSymmetry, NoLineEndsAfterThePrompt) {
   EXPECT_EQ(result.err, "");
 }
 
-TEST(TextSymmetry, OnATerminalTheLineIsTypedAndThePauseFollows) {
-  using namespace std::chrono_literals;
+using TextSymmetryOnTerminal = testing_support::TerminalTest;
+
+TEST_F(TextSymmetryOnTerminal, TheLineIsTypedAndThePauseFollows) {
   testing_support::Terminal terminal("text-symmetry");
   ASSERT_TRUE(terminal.wait_for("Wywedete niz: "));
   terminal.send(" a\tb a \r");
   ASSERT_TRUE(
       terminal.wait_for("Nizyt ' a\tb a ' ne e palindrom.\r\nPress any key to continue . . . "))
       << terminal.shown();
-  std::this_thread::sleep_for(200ms);
-  EXPECT_TRUE(terminal.running());
+  EXPECT_TRUE(terminal.keeps_waiting()) << "the pause did not wait for a key";
   terminal.send(" ");
   EXPECT_EQ(terminal.wait_exit(), 0);
 }

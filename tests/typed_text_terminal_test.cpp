@@ -54,7 +54,8 @@ Environment environment_of(const TypedCase& c) {
       {"LC_ALL", ""}, {"LC_CTYPE", ""}, {"LANG", c.locale}, {"EXERCISES_CODE_PAGE", c.code_page}};
 }
 
-class TypedTextOnTerminal : public testing::TestWithParam<TypedCase> {};
+class TypedTextOnTerminal : public testing_support::TerminalTest,
+                            public testing::WithParamInterface<TypedCase> {};
 
 TEST_P(TypedTextOnTerminal, ReachesTheProgramInTheConsoleCodePage) {
   const TypedCase& c = GetParam();
@@ -73,9 +74,11 @@ TEST_P(TypedTextOnTerminal, ReachesTheProgramInTheConsoleCodePage) {
 
 INSTANTIATE_TEST_SUITE_P(Languages, TypedTextOnTerminal, testing::ValuesIn(typed_cases));
 
+using TypedTextOnTerminalKeys = testing_support::TerminalTest;
+
 // The terminal echoes what is typed; the program is handed the converted bytes only when the
 // line is complete, so a letter whose bytes come in two writes is still one letter.
-TEST(TypedTextOnTerminalKeys, LetterSentInTwoPiecesIsOneCharacter) {
+TEST_F(TypedTextOnTerminalKeys, LetterSentInTwoPiecesIsOneCharacter) {
   Terminal terminal("word-backwards", {{"LANG", "bg_BG.UTF-8"}, {"EXERCISES_CODE_PAGE", ""}});
   ASSERT_TRUE(terminal.wait_for(word_prompt));
   const std::string word = "дума";
@@ -91,7 +94,7 @@ TEST(TypedTextOnTerminalKeys, LetterSentInTwoPiecesIsOneCharacter) {
 
 // A key that sends several bytes (a Cyrillic letter in UTF-8) ends the pause as one key, and
 // nothing of it is left for the shell.
-TEST(TypedTextOnTerminalKeys, SeveralByteKeyEndsThePauseAsOneKey) {
+TEST_F(TypedTextOnTerminalKeys, SeveralByteKeyEndsThePauseAsOneKey) {
   Terminal terminal("word-backwards", {{"LANG", "bg_BG.UTF-8"}, {"EXERCISES_CODE_PAGE", ""}});
   ASSERT_TRUE(terminal.wait_for(word_prompt));
   terminal.send("kapak\r");

@@ -33,17 +33,14 @@ void expect_dialogue(std::string_view input, const std::string& after_statement)
 }
 
 TEST(UnevenReflect, WholeDialogue) {
-  const auto result = run("uneven-reflect", "123456789\nn\n");
-  EXPECT_EQ(result.out,
-            "\n  Imame estestweno chislo a ot interwala [1001..1000001]\n"
-            "  Tyrsim takowa ogledalno chislo b, \n"
-            " koeto sydyrva samo nechetnite cifri na a.\n"
-            "\n Primer: 123456789 Izhod: 97531\n"
-            "\n Wywedete estestweno chislo a: "
-            "\n Formiranoto nowo chislo e: 97531\n"
-            "\n She wywevdate li drugi danni <y/n>: ");
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.err, "");
+  testing_support::expect_dialogue("uneven-reflect", "123456789\nn\n",
+                                   "\n  Imame estestweno chislo a ot interwala [1001..1000001]\n"
+                                   "  Tyrsim takowa ogledalno chislo b, \n"
+                                   " koeto sydyrva samo nechetnite cifri na a.\n"
+                                   "\n Primer: 123456789 Izhod: 97531\n"
+                                   "\n Wywedete estestweno chislo a: "
+                                   "\n Formiranoto nowo chislo e: 97531\n"
+                                   "\n She wywevdate li drugi danni <y/n>: ");
 }
 
 TEST(UnevenReflect, Table) {
@@ -109,7 +106,9 @@ TEST(UnevenReflect, UnreadableInputEndsTheDialogue) {
   }
 }
 
-TEST(UnevenReflect, PausesOnATerminalAfterTheLastAnswer) {
+using UnevenReflectOnTerminal = testing_support::TerminalTest;
+
+TEST_F(UnevenReflectOnTerminal, PausesAfterTheLastAnswer) {
   Terminal terminal("uneven-reflect");
   ASSERT_TRUE(terminal.wait_for(prompt.substr(1)));
   terminal.send("-135\r");
@@ -117,19 +116,19 @@ TEST(UnevenReflect, PausesOnATerminalAfterTheLastAnswer) {
   terminal.send("n\r");
   ASSERT_TRUE(terminal.wait_for("<y/n>: n\r\nPress any key to continue . . . "))
       << terminal.shown();
-  EXPECT_TRUE(terminal.running());
+  EXPECT_TRUE(terminal.keeps_waiting()) << "the pause did not wait for a key";
   terminal.send("q");
   EXPECT_EQ(terminal.wait_exit(), 0);
   EXPECT_NE(terminal.shown().find("Formiranoto nowo chislo e: -531\r\n"), std::string::npos)
       << terminal.shown();
 }
 
-TEST(UnevenReflect, PausesOnATerminalAtTheEndOfInput) {
+TEST_F(UnevenReflectOnTerminal, PausesAtTheEndOfInput) {
   Terminal terminal("uneven-reflect");
   ASSERT_TRUE(terminal.wait_for(prompt.substr(1)));
   terminal.send("\x04");  // Ctrl-D, as the user types it
   ASSERT_TRUE(terminal.wait_for("Press any key to continue . . . ")) << terminal.shown();
-  EXPECT_TRUE(terminal.running());
+  EXPECT_TRUE(terminal.keeps_waiting()) << "the pause did not wait for a key";
   terminal.send("q");
   EXPECT_EQ(terminal.wait_exit(), 0);
   EXPECT_EQ(terminal.shown().find("Formiranoto"), std::string::npos) << terminal.shown();

@@ -1,10 +1,8 @@
 // word-backwards: one word in, the same word backwards out, and a note when it is a palindrome.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 #include <string_view>
-#include <thread>
 
 #include "expect.h"
 #include "program.h"
@@ -28,12 +26,10 @@ std::string answer(std::string_view reversed, bool palindrome) {
 }
 
 TEST(WordBackwards, WholeDialogue) {
-  const auto result = run("word-backwards", "kapak\n");
-  EXPECT_EQ(result.out, std::string(opening) +
-                            "\n Weche obyrnatiq niz e: kapak\n"
-                            " Wywedeniqt niz e palindrom.\n");
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.err, "");
+  testing_support::expect_dialogue("word-backwards", "kapak\n",
+                                   std::string(opening) +
+                                       "\n Weche obyrnatiq niz e: kapak\n"
+                                       " Wywedeniqt niz e palindrom.\n");
 }
 
 TEST(WordBackwards, Table) {
@@ -71,8 +67,9 @@ TEST(WordBackwards, NoWordEndsAfterThePrompt) {
   }
 }
 
-TEST(WordBackwards, OnATerminalTheWordIsTypedAndThePauseFollows) {
-  using namespace std::chrono_literals;
+using WordBackwardsOnTerminal = testing_support::TerminalTest;
+
+TEST_F(WordBackwardsOnTerminal, TheWordIsTypedAndThePauseFollows) {
   testing_support::Terminal terminal("word-backwards");
   ASSERT_TRUE(terminal.wait_for("Wywedete niz: "));
   terminal.send("radar\r");
@@ -80,8 +77,7 @@ TEST(WordBackwards, OnATerminalTheWordIsTypedAndThePauseFollows) {
       terminal.wait_for("niz e: radar\r\n Wywedeniqt niz e palindrom.\r\n"
                         "Press any key to continue . . . "))
       << terminal.shown();
-  std::this_thread::sleep_for(200ms);
-  EXPECT_TRUE(terminal.running());
+  EXPECT_TRUE(terminal.keeps_waiting()) << "the pause did not wait for a key";
   terminal.send(" ");
   EXPECT_EQ(terminal.wait_exit(), 0);
 }

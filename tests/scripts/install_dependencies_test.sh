@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# What scripts/install-dependencies would install, from a given set of installed packages and
+# commands on the PATH: one line a case.
+set -uo pipefail
+script=$(dirname "$0")/../../scripts/install-dependencies
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+# decides NAME PURPOSES INSTALLED_PACKAGES COMMANDS EXPECTED
+decides() {
+  rm -rf "$work/bin" && mkdir "$work/bin"
+  printf '%s\n' $3 >"$work/installed"
+  for command in $4; do
+    printf '#!/bin/sh\n' >"$work/bin/$command" && chmod +x "$work/bin/$command"
+  done
+  local got
+  # shellcheck disable=SC2086  # the purposes are words
+  got=$(EXERCISES_INSTALLED_PACKAGES="$work/installed" PATH="$work/bin" "$BASH" "$script" --dry-run $2 2>&1)
+  if [ "$got" != "$5" ]; then
+    printf 'FAIL %s\n  expected: %s\n  got:      %s\n' "$1" "$5" "$got"
+    failures=$((failures + 1))
+  fi
+}
+
+decides "a bare machine, to run"      run   "" "" "g++ cmake ninja-build"
+decides "a bare machine, to test"     tests "" "" "g++ cmake ninja-build libgtest-dev"
+decides "two purposes name each package once" "run tests" "" "" "g++ cmake ninja-build libgtest-dev"
+decides "every package installed"     "run tests windows web" \
+  "g++ cmake ninja-build libgtest-dev g++-mingw-w64-x86-64 wine wine64 emscripten chromium nodejs npm" "" ""
+decides "only the missing ones"       tests "cmake libgtest-dev" "" "g++ ninja-build"
+decides "a package's name inside another's is not it" run "cmake-data ninja g++-12" "" "g++ cmake ninja-build"
+decides "commands stand for packages" run "" "g++ cmake ninja" ""
+decides "node and npm from elsewhere" web "" "node npm cmake ninja" "emscripten chromium"
+decides "a library only by its package" tests "" "g++ cmake ninja gtest" "libgtest-dev"
+decides "Wine's 64-bit part only by its package" windows "wine" "wine cmake ninja" "g++-mingw-w64-x86-64 wine64"
+decides "the Windows leg needs no native compiler" windows "" "" \
+  "cmake ninja-build g++-mingw-w64-x86-64 wine wine64"
+decides "an unknown purpose" "run bogus" "" "" "install-dependencies: no purpose 'bogus' (run, tests, windows or web)"
+decides "no purpose" "" "" "" "usage: install-dependencies [--dry-run] PURPOSE... (run, tests, windows, web)"
+
+[ "$failures" -eq 0 ]

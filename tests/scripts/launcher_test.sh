@@ -1,0 +1,128 @@
+#!/usr/bin/env bash
+# The launcher over a small list of real programs: a visit through pipes that answers each
+# prompt as it comes, the direct start, the list alone, and the list on a narrow terminal.
+#   launcher_test.sh BIN_DIR   (the built programs)
+set -uo pipefail
+[ -z "${EXERCISE_RUNNER:-}" ] || exit 77  # the launcher starts native programs only
+here=$(cd "$(dirname "$0")" && pwd)
+launcher=$here/../../scripts/launcher
+bin=$(cd "$1" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/build"
+cp "$here/programs.tsv" "$work/build/programs.tsv"
+ln -s "$bin" "$work/build/bin"
+failures=0
+
+fail() {
+  printf 'FAIL %s\n' "$1"
+  failures=$((failures + 1))
+}
+
+# same NAME EXPECTED GOT: byte for byte, with a diff when they differ.
+same() {
+  if [ "$2" != "$3" ]; then
+    fail "$1"
+    diff <(printf '%s' "$2") <(printf '%s' "$3") | head -20
+  fi
+}
+
+list='   1  numeral-writer         writes a decimal number as a Roman numeral, from a table of pieces
+   2  numeral-object-reader  the same through a small class Roman, capital letters only, with a Cyrillic credit line
+   3  word-backwards         prints a word backwards and says when it is a palindrome
+'
+menu="The exercises:
+$list"
+prompt='Number or name of the exercise to start (q to leave): '
+word_backwards=$(printf 'kayak\n' | "$bin/word-backwards"; echo .)
+word_backwards=${word_backwards%.}
+numeral_writer=$(printf '1994\n' | "$bin/numeral-writer"; echo .)
+numeral_writer=${numeral_writer%.}
+
+# converse NAME EXPECTED_STATUS EXPECTED_OUTPUT PROMPT ANSWER ...: starts the launcher and writes
+# each answer only once its output so far ends with the prompt before it, as a person would;
+# then ends its input and reads the rest.
+converse() {
+  local name=$1 status=$2 expected=$3 out='' char turn_prompt
+  shift 3
+  rm -f "$work/in" "$work/out" && mkfifo "$work/in" "$work/out"
+  "$BASH" "$launcher" "$work/build" <"$work/in" >"$work/out" 2>"$work/err" &
+  local pid=$! to from
+  exec {to}>"$work/in" {from}<"$work/out"
+  while [ $# -gt 0 ]; do
+    turn_prompt=$1
+    until [[ $out == *"$turn_prompt" ]]; do
+      if ! IFS= read -r -N 1 -t 10 -u "$from" char; then
+        fail "$name: no '$turn_prompt' after: $out"
+        kill "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null
+        exec {to}>&- {from}<&-
+        return
+      fi
+      out+=$char
+    done
+    printf '%s' "$2" >&"$to"
+    shift 2
+  done
+  exec {to}>&-
+  while IFS= read -r -N 1 -t 10 -u "$from" char; do
+    out+=$char
+  done
+  exec {from}<&-
+  wait "$pid"
+  local got_status=$?
+  same "$name" "$expected" "$out"
+  [ "$got_status" -eq "$status" ] || fail "$name: status $got_status, not $status"
+  [ ! -s "$work/err" ] || fail "$name: error output $(cat "$work/err")"
+}
+
+converse "a visit: by number, the program, the list again, q" 0 \
+  "$menu$prompt$word_backwards
+$menu${prompt}" \
+  "$prompt" $'3\n' " Wywedete niz: " $'kayak\n' "$prompt" $'q\n'
+
+converse "by name, then the end of input leaves" 0 \
+  "$menu$prompt$numeral_writer
+$menu${prompt}
+" \
+  "$prompt" $'numeral-writer\n' "[1..3099]: " $'1994\n'
+
+unknown() {
+  echo "There is no program '$1': choose a number from 1 to 3 or a name from the list."
+}
+converse "unknown names and numbers get a message and the list" 0 \
+  "$menu$prompt$(unknown 4)
+$menu$prompt$(unknown 0)
+$menu$prompt$(unknown 08)
+$menu$prompt$(unknown 18446744073709551618)
+$menu$prompt$(unknown numeral)
+$menu$prompt" \
+  "$prompt" $'4\n' "$prompt" $'0\n' "$prompt" $'08\n' "$prompt" $'18446744073709551618\n' \
+  "$prompt" $'numeral\n' "$prompt" $'q\n'
+
+same "--list prints the list alone" "$list." "$("$BASH" "$launcher" "$work/build" --list </dev/null; echo .)"
+
+direct=$(printf 'kayak\n' | "$BASH" "$launcher" "$work/build" word-backwards; echo .)
+same "a name starts that program directly" "$word_backwards." "$direct"
+direct=$(printf '1994\n' | "$BASH" "$launcher" "$work/build" 1; echo .)
+same "so does a number" "$numeral_writer." "$direct"
+
+out=$("$BASH" "$launcher" "$work/build" numeral 2>&1 </dev/null)
+status=$?
+same "a direct start of an unknown name" "$(unknown numeral)
+$list" "$out"$'\n'
+[ "$status" -eq 2 ] || fail "a direct start of an unknown name: status $status, not 2"
+
+# On a terminal of 60 columns, a long description goes on under its own column.
+narrow=$(script -qec "stty cols 60 rows 24; '$BASH' '$launcher' '$work/build' --list" /dev/null \
+  </dev/null | tr -d '\r')
+same "a narrow terminal" "   1  numeral-writer         writes a decimal number as a
+                             Roman numeral, from a table of
+                             pieces
+   2  numeral-object-reader  the same through a small class
+                             Roman, capital letters only,
+                             with a Cyrillic credit line
+   3  word-backwards         prints a word backwards and
+                             says when it is a palindrome" "$narrow"
+
+[ "$failures" -eq 0 ]
