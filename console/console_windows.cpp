@@ -39,6 +39,10 @@ bool SetConsoleTextAttribute(Handle console, std::uint16_t attributes) {
 
 namespace platform {
 
+void start_run() {
+  // The real console keeps its own code pages.
+}
+
 bool output_is_terminal() {
   return _isatty(_fileno(stdout)) != 0;
 }
