@@ -67,7 +67,9 @@ export class ProgramConsole {
       endKeyWait: () => {
         this.keyMode = false;
       },
-      setTitle: (bytes) => this.onTitle(codePage(this.output.number)?.decode(bytes) ?? decodeUtf8(bytes)),
+      // A decoder of its own, so that no half character of the output is taken into the title.
+      setTitle: (bytes) =>
+        this.onTitle((codePage(this.output.number) ?? untranslated()).decode(bytes)),
       language: () => navigator.language ?? '',
       setOutputCodePage: (number) => this.setOutputCodePage(number),
       setInputCodePage: (number) => this.setInputCodePage(number),
@@ -106,6 +108,10 @@ export class ProgramConsole {
       }
       return;
     }
+    if (data.startsWith(ESCAPE)) {
+      // A key that sends an escape sequence (an arrow, a function key) does not edit a line.
+      return;
+    }
     let echo = '';
     for (const character of data) {
       if (character === CONTROL_C) {
@@ -138,8 +144,8 @@ export class ProgramConsole {
       return '';
     }
     const code = character.codePointAt(0);
-    if (code < 0x20 || code === 0x7f || (code >= 0x80 && code < 0xa0) || character === ESCAPE) {
-      // Other control characters, and the keys that send escape sequences, do not edit a line.
+    if (code < 0x20 || code === 0x7f || (code >= 0x80 && code < 0xa0)) {
+      // Other control characters do not edit a line.
       return '';
     }
     // Echoed as typed, as a console shows it, though the program may get "?" for it.
@@ -250,8 +256,4 @@ export class ProgramConsole {
     this.input = page;
     return true;
   }
-}
-
-function decodeUtf8(bytes) {
-  return new TextDecoder('utf-8').decode(bytes);
 }

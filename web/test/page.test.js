@@ -182,10 +182,11 @@ test('title names the page and the heading; colours 14 and 15 are bright yellow 
   expectNoProblems();
 });
 
-test('Backspace edits the line before Enter hands it over', async () => {
+test('Backspace edits the line before Enter hands it over; arrows do not', async () => {
   await page.choose('numeral-writer');
   await page.waitForEnding('number [1..3099]: ');
   await page.type('19x');
+  await page.press('ArrowLeft');
   await page.press('Backspace');
   await page.type('94');
   await page.press('Backspace');
