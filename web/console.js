@@ -15,6 +15,7 @@ const CONTROL_H = '\b';
 const CONTROL_C = '\x03';
 const CONTROL_D = '\x04';
 const ESCAPE = '\x1b';
+const TAB = '\t';
 
 // How many cells a character takes on the terminal: 2 for the wide East Asian ones.
 function cellsOf(character) {
@@ -44,6 +45,7 @@ export class ProgramConsole {
     this.output = untranslated();
     this.input = untranslated();
     this.line = []; // the line being typed: for each character, its bytes and its cells
+    this.lineStart = 0; // the cursor's column when the line began
     this.queue = []; // lines handed over and not yet read: byte arrays, or END_OF_INPUT
     this.pendingRead = null; // {size, resolve} while the program waits for input
     this.keyMode = false;
@@ -143,15 +145,34 @@ export class ProgramConsole {
       }
       return '';
     }
+    if (character === TAB) {
+      // A tab is part of the line; on the screen it reaches the next multiple of 8 columns.
+      const column = this.lineColumn();
+      const cells = Math.max(1, Math.min(8 - (column % 8), this.terminal.cols - column - 1));
+      this.line.push({ bytes: Uint8Array.of(0x09), cells });
+      return ' '.repeat(cells);
+    }
     const code = character.codePointAt(0);
     if (code < 0x20 || code === 0x7f || (code >= 0x80 && code < 0xa0)) {
       // Other control characters do not edit a line.
       return '';
     }
     // Echoed as typed, as a console shows it, though the program may get "?" for it.
+    if (this.line.length === 0) {
+      this.lineStart = this.terminal.buffer.active.cursorX;
+    }
     const cells = cellsOf(character);
     this.line.push({ bytes: this.input.encode(character), cells });
     return character;
+  }
+
+  // The column the next typed character goes to, on the last row of the line.
+  lineColumn() {
+    if (this.line.length === 0) {
+      this.lineStart = this.terminal.buffer.active.cursorX;
+    }
+    const used = this.line.reduce((sum, typed) => sum + typed.cells, 0);
+    return (this.lineStart + used) % this.terminal.cols;
   }
 
   handOver(ending) {

@@ -294,6 +294,8 @@ test('characters outside ASCII reach the program in its code page, "?" where it 
   await answerOnce('text-symmetry', 'Wywedete niz: ', 'капак', (line) => page.type(line));
   await answerOnce('text-symmetry', 'Wywedete niz: ', 'a日a', (line) => page.type(line));
   assert.match(await page.screen(), /'a\?a'/);
+  // A tab is a character of the line too, as the program's blanks and tabs are.
+  await answerOnce('text-symmetry', 'Wywedete niz: ', 'ab\tba', (line) => page.type(line));
   expectNoProblems();
 });
 
