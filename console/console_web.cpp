@@ -5,7 +5,6 @@
 #include <emscripten.h>
 
 #include <cstdlib>
-#include <string>
 #include <string_view>
 
 #include "emulation.h"
