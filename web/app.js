@@ -78,6 +78,8 @@ function ended(run, exitStatus) {
   const name = run.program.name;
   if (exitStatus === INTERRUPTED) {
     setStatus('ended', `${name} was interrupted (Ctrl-C).`);
+  } else if (exitStatus === null) {
+    setStatus('ended', `${name} stopped with an error (see the browser's console).`);
   } else if (exitStatus === 0) {
     setStatus('ended', `${name} has ended.`);
   } else {
@@ -117,7 +119,7 @@ async function start(program) {
   }
   const instance = await createProgram({
     exercise: run.console.calls,
-    onAbort: () => ended(run, 'an error'),
+    onAbort: () => ended(run, null),
     instantiateWasm: (imports, receive) => {
       wasm
         .then((compiled) => WebAssembly.instantiate(compiled, imports))
@@ -125,7 +127,7 @@ async function start(program) {
       return {};
     },
   });
-  // The program is at its first read by now: the source follows.
+  // The source arrives while main runs up to its first read.
   showSource(program);
   let exitStatus;
   try {
