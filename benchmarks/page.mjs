@@ -1,0 +1,96 @@
+// Measures the page in Debian's headless Chromium, served from this machine:
+//
+//   node benchmarks/page.mjs [RUNS]        (after cmake --build --preset web and the release build)
+//
+// 1. From choosing a program in the list to its first prompt on the screen: the click and the
+//    wait both inside the page, the prompt seen in the terminal at an animation frame. "First
+//    visit" runs each start in a new browser context (nothing cached); "again" picks it once
+//    more on the same page. Medians of RUNS (default 7).
+// 2. The size of each program's .js and .wasm, compressed with gzip -9.
+import { execFileSync } from 'node:child_process';
+import { readFileSync } from 'node:fs';
+import path from 'node:path';
+import { gzipSync } from 'node:zlib';
+
+import { ExercisePage, launch, ROOT, serve, SITE } from '../web/test/harness.js';
+
+const runs = Number(process.argv[2] ?? 7);
+const native = path.join(ROOT, 'build/release/bin');
+const table = JSON.parse(execFileSync(path.join(native, 'dialogue-table'), { encoding: 'latin1' }));
+const windows1251 = new TextDecoder('windows-1251');
+const firstPrompt = (dialogue) =>
+  windows1251.decode(Uint8Array.from(dialogue.turns[0].prompt, (c) => c.charCodeAt(0))).trimEnd();
+
+// Clicks the program's button and waits, frame by frame, until the terminal's text ends with
+// the prompt: milliseconds, measured in the page.
+function timeToPrompt(page, program, prompt) {
+  return page.page.evaluate(
+    (name, wanted) =>
+      new Promise((resolve, reject) => {
+        const terminal = window.exercisePage.terminal;
+        const shows = () => {
+          const buffer = terminal.buffer.active;
+          let text = '';
+          for (let y = 0; y < buffer.length; ++y) {
+            text += buffer.getLine(y).translateToString(true) + '\n';
+          }
+          return text.trimEnd().endsWith(wanted);
+        };
+        const start = performance.now();
+        document.querySelector(`nav button[data-program="${name}"]`).click();
+        const check = () => {
+          if (shows()) {
+            resolve(performance.now() - start);
+          } else if (performance.now() - start > 10000) {
+            reject(new Error(`no prompt from ${name}`));
+          } else {
+            requestAnimationFrame(check);
+          }
+        };
+        requestAnimationFrame(check);
+      }),
+    program,
+    prompt,
+  );
+}
+
+const median = (values) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  const middle = Math.floor(sorted.length / 2);
+  return sorted.length % 2 === 1 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+};
+
+const server = await serve();
+const { browser, close } = await launch();
+try {
+  console.log(`program                 first visit   again   .js+.wasm gzip`);
+  let worstFirst = 0;
+  let worstSize = 0;
+  for (const dialogue of table) {
+    const prompt = firstPrompt(dialogue);
+    const first = [];
+    const again = [];
+    for (let k = 0; k < runs; ++k) {
+      const context = await browser.createBrowserContext();
+      const page = await ExercisePage.open(context, server.address);
+      first.push(await timeToPrompt(page, dialogue.program, prompt));
+      again.push(await timeToPrompt(page, dialogue.program, prompt));
+      if (page.problems.length > 0) {
+        throw new Error(`errors in the page: ${page.problems.join('; ')}`);
+      }
+      await context.close();
+    }
+    const size = ['js', 'wasm']
+      .map((kind) => gzipSync(readFileSync(path.join(SITE, 'programs', `${dialogue.program}.${kind}`)), { level: 9 }).length)
+      .reduce((sum, part) => sum + part, 0);
+    worstFirst = Math.max(worstFirst, median(first));
+    worstSize = Math.max(worstSize, size);
+    console.log(
+      `${dialogue.program.padEnd(22)} ${median(first).toFixed(0).padStart(8)} ms ${median(again).toFixed(0).padStart(5)} ms ${(size / 1024).toFixed(1).padStart(9)} KiB`,
+    );
+  }
+  console.log(`slowest first visit (median): ${worstFirst.toFixed(0)} ms; largest program: ${(worstSize / 1024).toFixed(1)} KiB`);
+} finally {
+  await close();
+  server.close();
+}

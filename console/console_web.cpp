@@ -1,0 +1,158 @@
+// The platform primitives in the browser: the program runs as WebAssembly in a page, and its
+// console is the page's terminal (web/console.js). Output bytes go to the page at once; a read
+// suspends the program (Asyncify) until the page hands over a line, the end of the input or an
+// interrupt (Ctrl-C), so the program waits without spinning and the page stays responsive.
+#include <emscripten.h>
+
+#include <cstdlib>
+#include <string_view>
+
+#include "emulation.h"
+
+namespace {
+
+// The page's side of each call; `Module.exercise` is the console the page gave the program.
+// (The bodies are JavaScript, which clang-format would take apart.)
+// clang-format off
+EM_JS(void, page_write, (const char* data, unsigned size), {
+  Module.exercise.write(HEAPU8.slice(data, data + size));
+});
+
+// The number of bytes the page put into `data`, 0 at the end of the input, -1 on an interrupt.
+EM_ASYNC_JS(int, page_read, (char* data, unsigned size), {
+  const bytes = await Module.exercise.read(size);
+  if (bytes === null) {
+    return -1;
+  }
+  HEAPU8.set(bytes, data);
+  return bytes.length;
+});
+
+EM_JS(void, page_begin_key_wait, (), {
+  Module.exercise.beginKeyWait();
+});
+
+// 1 when the wait ended with an interrupt rather than a key.
+EM_ASYNC_JS(int, page_read_key, (), {
+  return (await Module.exercise.readKey()) ? 0 : 1;
+});
+
+EM_JS(void, page_end_key_wait, (), {
+  Module.exercise.endKeyWait();
+});
+
+EM_JS(void, page_set_title, (const char* data, unsigned size), {
+  Module.exercise.setTitle(HEAPU8.slice(data, data + size));
+});
+
+// The language of the browser's user (navigator.language), as a UTF-8 text into `data`.
+EM_JS(void, page_language, (char* data, unsigned size), {
+  stringToUTF8(Module.exercise.language(), data, size);
+});
+
+EM_JS(int, page_set_output_code_page, (unsigned code_page), {
+  return Module.exercise.setOutputCodePage(code_page) ? 1 : 0;
+});
+
+EM_JS(int, page_set_input_code_page, (unsigned code_page), {
+  return Module.exercise.setInputCodePage(code_page) ? 1 : 0;
+});
+// clang-format on
+
+bool colours_changed = false;
+
+// Ctrl-C ends the program at once, as the interrupt signal ends it on a terminal: no closing
+// steps, no final flush, status 128 + SIGINT.
+[[noreturn]] void interrupted() {
+  console::platform::restore_terminal();
+  std::_Exit(130);
+}
+
+}  // namespace
+
+// The page starts main itself and, once main has returned (after waiting for input any number
+// of times), ends the run through this, as returning from main does elsewhere: the functions
+// registered with atexit, the final flush among them, run, and the page is told the status.
+extern "C" EMSCRIPTEN_KEEPALIVE void exercise_exit(int status) {
+  std::exit(status);
+}
+
+namespace console::platform {
+
+void start_run() {
+  detail::start_console();
+}
+
+unsigned int default_code_page() {
+  char language[64] = {};
+  page_language(language, sizeof language);
+  return detail::code_page_for_language(language);
+}
+
+bool output_is_terminal() {
+  return true;
+}
+
+bool input_is_terminal() {
+  return true;
+}
+
+bool write_output(const char* data, std::size_t size) {
+  if (size > 0) {
+    page_write(data, static_cast<unsigned>(size));
+  }
+  return true;
+}
+
+std::size_t read_input(char* data, std::size_t size) {
+  const int got = page_read(data, static_cast<unsigned>(size));
+  if (got < 0) {
+    interrupted();
+  }
+  return static_cast<std::size_t>(got);
+}
+
+void begin_key_wait() {
+  page_begin_key_wait();
+}
+
+void read_key() {
+  if (page_read_key() != 0) {
+    interrupted();
+  }
+}
+
+void end_key_wait() {
+  page_end_key_wait();
+}
+
+void clear_screen() {
+  detail::write_text(detail::clear_screen_sequence());
+}
+
+void set_title(std::string_view title) {
+  page_set_title(title.data(), static_cast<unsigned>(title.size()));
+}
+
+void set_colours(Colour text, const Colour* background) {
+  colours_changed = true;
+  detail::write_text(detail::colour_sequence(text, background));
+}
+
+bool set_output_code_page(unsigned int code_page) {
+  return page_set_output_code_page(code_page) != 0;
+}
+
+bool set_input_code_page(unsigned int code_page) {
+  return page_set_input_code_page(code_page) != 0;
+}
+
+void restore_terminal() {
+  if (colours_changed) {
+    constexpr std::string_view reset = "\033[0m";
+    write_output(reset.data(), reset.size());
+    colours_changed = false;
+  }
+}
+
+}  // namespace console::platform

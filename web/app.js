@@ -1,0 +1,190 @@
+// The page: the list of exercises, the chosen one running in the terminal, its source beside.
+// Each program is its own ES module and .wasm (programs/NAME.js), started afresh for every run.
+import { Terminal } from './vendor/xterm.mjs';
+import hljs from './vendor/highlight.js';
+import cpp from './vendor/highlight-cpp.js';
+import { ProgramConsole } from './console.js';
+
+hljs.registerLanguage('cpp', cpp);
+
+const PAGE_TITLE = document.title;
+const INTERRUPTED = 130;
+
+const list = document.getElementById('programs');
+const heading = document.getElementById('heading');
+const status = document.getElementById('status');
+const statusText = document.getElementById('status-text');
+const again = document.getElementById('again');
+const another = document.getElementById('another');
+const code = document.getElementById('code');
+const sourceHeading = document.getElementById('source-heading');
+
+// Grey on black, as a console shows it; the bright colours are the console's own.
+const terminal = new Terminal({
+  cols: 80,
+  rows: 25,
+  convertEol: true,
+  scrollback: 10000,
+  fontFamily: 'ui-monospace, "DejaVu Sans Mono", monospace',
+  fontSize: 15,
+  theme: {
+    background: '#0c0c0c',
+    foreground: '#cccccc',
+    cursor: '#cccccc',
+    brightYellow: '#f9f1a5',
+    brightWhite: '#f2f2f2',
+  },
+});
+terminal.open(document.getElementById('terminal'));
+
+let current = null; // the run on the terminal: {program, console}
+
+// Each program's module and compiled WebAssembly, fetched once, both at the same time.
+const loaded = new Map();
+function load(name) {
+  if (!loaded.has(name)) {
+    loaded.set(name, {
+      module: import(`./programs/${name}.js`),
+      wasm: WebAssembly.compileStreaming(fetch(`programs/${name}.wasm`)),
+    });
+  }
+  return loaded.get(name);
+}
+
+terminal.onData((data) => current?.console.type(data));
+
+function setStatus(state, text) {
+  status.dataset.state = state;
+  statusText.textContent = text;
+  again.hidden = state !== 'ended';
+  another.hidden = state !== 'ended';
+}
+
+async function showSource(program) {
+  sourceHeading.textContent = program.source;
+  code.textContent = '';
+  const response = await fetch(`source/${program.source}`);
+  const text = await response.text();
+  if (current?.program === program) {
+    code.innerHTML = hljs.highlight(text, { language: 'cpp' }).value;
+  }
+}
+
+function ended(run, exitStatus) {
+  if (current !== run) {
+    return;
+  }
+  run.console.end();
+  const name = run.program.name;
+  if (exitStatus === INTERRUPTED) {
+    setStatus('ended', `${name} was interrupted (Ctrl-C).`);
+  } else if (exitStatus === null) {
+    setStatus('ended', `${name} stopped with an error (see the browser's console).`);
+  } else if (exitStatus === 0) {
+    setStatus('ended', `${name} has ended.`);
+  } else {
+    setStatus('ended', `${name} has ended with status ${exitStatus}.`);
+  }
+  // The focus stays on the terminal: the key that ended the pause is still coming up there.
+}
+
+async function start(program) {
+  const { module, wasm } = load(program.name);
+  current?.console.detach();
+  for (const button of list.querySelectorAll('button')) {
+    button.setAttribute('aria-current', String(button.dataset.program === program.name));
+  }
+  heading.textContent = program.name;
+  document.title = `${program.name} – ${PAGE_TITLE}`;
+  terminal.reset();
+  // Backspace may go back over the end of a wrapped line.
+  terminal.write('\x1b[?45h');
+  terminal.focus();
+
+  const run = { program, console: null };
+  run.console = new ProgramConsole(terminal, {
+    onTitle: (text) => {
+      if (current === run) {
+        heading.textContent = text;
+        document.title = text;
+      }
+    },
+  });
+  current = run;
+  setStatus('running', `${program.name} is running: type into the terminal.`);
+
+  const { default: createProgram } = await module;
+  if (current !== run) {
+    return;
+  }
+  const instance = await createProgram({
+    exercise: run.console.calls,
+    onAbort: () => ended(run, null),
+    instantiateWasm: (imports, receive) => {
+      wasm
+        .then((compiled) => WebAssembly.instantiate(compiled, imports))
+        .then((made) => receive(made));
+      return {};
+    },
+  });
+  // The source arrives while main runs up to its first read.
+  showSource(program);
+  let exitStatus;
+  try {
+    // main waits for the page whenever it reads; the promise is kept when main has returned.
+    const returned = await instance.ccall('main', 'number', ['number', 'number'], [0, 0], {
+      async: true,
+    });
+    instance._exercise_exit(returned);
+  } catch (error) {
+    // The runtime leaves a program that has ended (by exit, or interrupted) by throwing this.
+    if (error?.name !== 'ExitStatus') {
+      throw error;
+    }
+    exitStatus = error.status;
+  }
+  ended(run, exitStatus);
+}
+
+const programs = await (await fetch('programs.json')).json();
+for (const program of programs) {
+  const item = document.createElement('li');
+  const button = document.createElement('button');
+  button.type = 'button';
+  button.dataset.program = program.name;
+  const name = document.createElement('span');
+  name.className = 'name';
+  name.textContent = program.name;
+  const description = document.createElement('span');
+  description.className = 'description';
+  // The README's words, with `names` set as code.
+  program.description.split('`').forEach((part, k) => {
+    if (k % 2 === 1) {
+      const name = document.createElement('code');
+      name.textContent = part;
+      description.append(name);
+    } else {
+      description.append(part);
+    }
+  });
+  button.append(name, description);
+  button.addEventListener('click', () => {
+    history.replaceState(null, '', `#${program.name}`);
+    start(program);
+  });
+  item.append(button);
+  list.append(item);
+}
+
+again.addEventListener('click', () => start(current.program));
+another.addEventListener('click', () => {
+  list.querySelector('[aria-current="true"]')?.focus() ?? list.querySelector('button')?.focus();
+});
+
+const chosen = programs.find((program) => `#${program.name}` === location.hash);
+if (chosen !== undefined) {
+  start(chosen);
+}
+// What the page's tests read: the terminal, as a person sees it.
+window.exercisePage = { terminal };
+document.body.dataset.ready = 'true';

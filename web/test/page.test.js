@@ -1,0 +1,319 @@
+// The page in Debian's headless Chromium, driven by keys as a person drives it: every program's
+// whole dialogue from the suite's table, and the console's behaviour on the page's terminal.
+// Needs the web build (build/web/site) and the release build (build/release/bin: the native
+// programs and the dialogue-table tool that prints the table with their output).
+import assert from 'node:assert/strict';
+import { execFileSync, spawnSync } from 'node:child_process';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+
+import { codePage, encodeText } from '../codepage.js';
+import { ExercisePage, launch, ROOT, serve } from './harness.js';
+
+const NATIVE = process.env.EXERCISE_NATIVE_DIR ?? path.join(ROOT, 'build/release/bin');
+const INVITATION = 'Press any key to continue . . . ';
+
+// The texts of the table are bytes, one character of the JSON each.
+const bytesOf = (text) => Uint8Array.from(text, (character) => character.charCodeAt(0));
+const windows1251 = codePage(1251);
+const shown = (text) => windows1251.decode(bytesOf(text));
+
+const table = JSON.parse(execFileSync(path.join(NATIVE, 'dialogue-table'), { encoding: 'latin1' }));
+
+// What a native program writes for `input` (bytes), redirected, decoded as the page shows it.
+function nativeOutput(program, input) {
+  const result = spawnSync(path.join(NATIVE, program), { input, timeout: 20000 });
+  assert.equal(result.status, 0, `${program} natively`);
+  return windows1251.decode(result.stdout);
+}
+
+// What the terminal shows for a text written to it: tabs to the next multiple of 8 columns,
+// each line without its trailing blanks, no empty lines at the end (as ExercisePage.screen()).
+function onScreen(text) {
+  const lines = text.split('\n').map((line) => {
+    let expanded = '';
+    for (const character of line) {
+      expanded += character === '\t' ? ' '.repeat(8 - (expanded.length % 8)) : character;
+    }
+    return expanded.trimEnd();
+  });
+  while (lines.length > 0 && lines[lines.length - 1] === '') {
+    lines.pop();
+  }
+  return lines.join('\n');
+}
+
+// The screen of a run: the native output with each answer echoed after its prompt.
+function transcript(output, turns) {
+  const steps = [];
+  let at = 0;
+  let shownSoFar = '';
+  for (const { prompt, answer } of turns) {
+    const found = output.indexOf(prompt, at);
+    assert.notEqual(found, -1, `prompt ${JSON.stringify(prompt)} in the native output`);
+    shownSoFar += output.slice(at, found + prompt.length);
+    steps.push({ screen: shownSoFar, answer });
+    shownSoFar += answer;
+    at = found + prompt.length;
+  }
+  return { steps, rest: output.slice(at) };
+}
+
+let server;
+let browser;
+let page;
+
+before(async () => {
+  server = await serve();
+  browser = await launch();
+  page = await ExercisePage.open(browser.browser, server.address);
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+function expectNoProblems() {
+  const problems = page.problems.splice(0);
+  assert.deepEqual(problems, [], 'errors in the page');
+}
+
+async function waitForScreen(expected, what) {
+  const wanted = onScreen(expected);
+  await page.waitForScreen((screen) => screen === wanted, `${what}:\n${wanted}\n`);
+}
+
+// Plays a run to its end: each answer typed key by key once the screen shows everything up to
+// its prompt, then a key at the pause.
+async function play(program, output, turns) {
+  await page.choose(program);
+  const { steps, rest } = transcript(output, turns);
+  for (const [k, { screen, answer }] of steps.entries()) {
+    await waitForScreen(screen, `${program} before answer ${k + 1}`);
+    await page.type(answer);
+  }
+  const whole = steps.length > 0 ? steps.at(-1).screen + steps.at(-1).answer + rest : rest;
+  await waitForScreen(whole + INVITATION, `${program} at its pause`);
+  await page.press('x');
+  assert.equal(await page.waitForEnd(), `${program} has ended.`);
+  assert.equal(await page.screen(), onScreen(`${whole}${INVITATION}\n`));
+}
+
+test('every program plays its whole dialogue as it does natively', async (t) => {
+  for (const dialogue of table) {
+    await t.test(dialogue.program, async () => {
+      const turns = dialogue.turns.map(({ prompt, answer }) => ({
+        prompt: shown(prompt),
+        answer: shown(answer),
+      }));
+      await play(dialogue.program, shown(dialogue.output), turns);
+      expectNoProblems();
+    });
+  }
+});
+
+test('the pause waits for a key, and the program runs until then', async () => {
+  await page.choose('numeral-writer');
+  await page.waitForEnding('number [1..3099]: ');
+  await page.type('1994\n');
+  await page.waitForEnding(INVITATION);
+  await new Promise((resolve) => setTimeout(resolve, 300));
+  assert.equal(await page.state(), 'running');
+  await page.press('Enter');
+  assert.equal(await page.waitForEnd(), 'numeral-writer has ended.');
+  assert.match(await page.screen(), /MCMXCIV\n\nPress any key to continue \. \. \.$/);
+  expectNoProblems();
+});
+
+test('cls clears what the terminal showed before', async () => {
+  // Text on the terminal before numeral-object-reader starts, as a console window has it.
+  await page.page.evaluate(() => {
+    const { terminal } = window.exercisePage;
+    const reset = terminal.reset.bind(terminal);
+    terminal.reset = () => {
+      reset();
+      terminal.write('text from before\n'.repeat(40));
+      terminal.reset = reset;
+    };
+  });
+  await page.choose('numeral-object-reader');
+  const screen = await page.waitForEnding('(M, D, C, L, X, V or I):');
+  assert.doesNotMatch(screen, /text from before/);
+  assert.match(screen, /^\n {9}Program for converting Roman digits/);
+  await page.press('c', 'Control');
+  await page.waitForEnd();
+  expectNoProblems();
+});
+
+test('title names the page and the heading; colours 14 and 15 are bright yellow and white', async () => {
+  const dialogue = table.find((entry) => entry.program === 'radix-trace');
+  const title = 'Програма за преобразуване на цяло десетично число в двоично.';
+  await page.choose('radix-trace');
+  const prompt = shown(dialogue.turns[0].prompt);
+  await page.waitForEnding(prompt);
+  assert.equal(await page.page.title(), title);
+  assert.equal(await page.page.$eval('#heading', (heading) => heading.textContent), title);
+  await page.type('13\nn\n');
+  await page.waitForEnding(INVITATION);
+
+  const colours = await page.page.evaluate(() => {
+    const buffer = window.exercisePage.terminal.buffer.active;
+    const colourOf = (pattern) => {
+      for (let y = 0; y < buffer.length; ++y) {
+        const row = buffer.getLine(y);
+        const x = row.translateToString().indexOf(pattern);
+        if (x >= 0) {
+          const cell = row.getCell(x);
+          return cell.isFgDefault() ? 'default' : cell.isFgPalette() ? cell.getFgColor() : 'other';
+        }
+      }
+      return 'missing';
+    };
+    return {
+      heading: colourOf('Програма'),
+      prompt: colourOf('Въведете десетично'),
+      invitation: colourOf('Press any key'),
+    };
+  });
+  assert.deepEqual(colours, { heading: 'default', prompt: 11, invitation: 15 });
+  await page.press('x');
+  await page.waitForEnd();
+  expectNoProblems();
+});
+
+test('Backspace edits the line before Enter hands it over; arrows do not', async () => {
+  await page.choose('numeral-writer');
+  await page.waitForEnding('number [1..3099]: ');
+  await page.type('19x');
+  await page.press('ArrowLeft');
+  await page.press('Backspace');
+  await page.type('94');
+  await page.press('Backspace');
+  await page.type('4\n');
+  const screen = await page.waitForEnding(INVITATION);
+  assert.match(screen, /number \[1\.\.3099\]: 1994\n\n After converting 1994 .* MCMXCIV/);
+  await page.press('x');
+  await page.waitForEnd();
+  expectNoProblems();
+});
+
+test('Ctrl-D at a prompt ends the input: the dialogue takes its closing steps', async () => {
+  for (const [program, prompt] of [['figure-stack', ' Wywedete cifra: '], ['symmetry-repeat', '[111 to 3999999999]: ']]) {
+    const output = nativeOutput(program, '');
+    await page.choose(program);
+    await page.waitForEnding(prompt);
+    await page.press('d', 'Control');
+    await waitForScreen(output + INVITATION, `${program} after Ctrl-D`);
+    await page.press('x');
+    assert.equal(await page.waitForEnd(), `${program} has ended.`);
+  }
+  // Halfway: the answers so far, then the end of the input.
+  const dialogue = table.find((entry) => entry.program === 'figure-census');
+  const turns = dialogue.turns.slice(0, 3).map(({ prompt, answer }) => ({
+    prompt: shown(prompt),
+    answer: shown(answer),
+  }));
+  const output = nativeOutput('figure-census', turns.map((turn) => turn.answer).join(''));
+  await page.choose('figure-census');
+  const { steps, rest } = transcript(output, turns);
+  for (const { screen, answer } of steps) {
+    await waitForScreen(screen, 'figure-census');
+    await page.type(answer);
+  }
+  await page.waitForEnding(turns[0].prompt);
+  await page.press('d', 'Control');
+  const whole = steps.at(-1).screen + steps.at(-1).answer + rest;
+  await waitForScreen(whole + INVITATION, 'figure-census after Ctrl-D');
+  await page.press('x');
+  assert.equal(await page.waitForEnd(), 'figure-census has ended.');
+  expectNoProblems();
+});
+
+test('Ctrl-C ends a program at once, at a prompt and at the pause', async () => {
+  await page.choose('symmetry-loop');
+  await page.waitForEnding('[10..30000]: ');
+  await page.type('123');
+  await page.press('c', 'Control');
+  assert.equal(await page.waitForEnd(), 'symmetry-loop was interrupted (Ctrl-C).');
+  assert.match(await page.screen(), /\[10\.\.30000\]: 123\^C$/);
+
+  await page.choose('symmetry-loop');
+  await page.waitForEnding('[10..30000]: ');
+  await page.type('17571\n');
+  await page.waitForEnding(INVITATION);
+  await page.press('c', 'Control');
+  assert.equal(await page.waitForEnd(), 'symmetry-loop was interrupted (Ctrl-C).');
+  expectNoProblems();
+});
+
+// Answers the first prompt with `typed` (pasted or typed), then gives the end of the input
+// wherever the program still waits, and keys at its pause: the screen is the native run's with
+// the same bytes.
+async function answerOnce(program, firstPrompt, typed, enter) {
+  const line = typed + '\n';
+  const output = nativeOutput(program, encodeText(windows1251, line));
+  await page.choose(program);
+  const { steps, rest } = transcript(output, [{ prompt: firstPrompt, answer: line }]);
+  await waitForScreen(steps[0].screen, `${program} at its first prompt`);
+  await enter(line);
+  const whole = steps[0].screen + line + rest;
+  for (;;) {
+    const screen = await page.screen();
+    if (screen === onScreen(whole + INVITATION)) {
+      break;
+    }
+    const stable = await new Promise((resolve) =>
+      setTimeout(async () => resolve((await page.screen()) === screen), 200));
+    if (stable && (await page.state()) === 'running' && !screen.endsWith(INVITATION.trimEnd())) {
+      await page.press('d', 'Control');
+    } else if (stable) {
+      break;
+    }
+  }
+  await waitForScreen(whole + INVITATION, `${program} at its pause`);
+  await page.press('x');
+  assert.equal(await page.waitForEnd(), `${program} has ended.`);
+  assert.equal(await page.screen(), onScreen(`${whole}${INVITATION}\n`));
+}
+
+test('a pasted line of 10,000 characters ends like any other input, in every program', async (t) => {
+  const long = '7'.repeat(5000) + 'x'.repeat(5000);
+  for (const dialogue of table) {
+    await t.test(dialogue.program, async () => {
+      await answerOnce(dialogue.program, shown(dialogue.turns[0].prompt), long, (line) =>
+        page.paste(line));
+      expectNoProblems();
+    });
+  }
+});
+
+test('characters outside ASCII reach the program in its code page, "?" where it has none', async () => {
+  await answerOnce('word-backwards', ' Wywedete niz: ', 'дума', (line) => page.type(line));
+  assert.match(await page.screen(), /амуд/);
+  await answerOnce('text-symmetry', 'Wywedete niz: ', 'капак', (line) => page.type(line));
+  await answerOnce('text-symmetry', 'Wywedete niz: ', 'a日a', (line) => page.type(line));
+  assert.match(await page.screen(), /'a\?a'/);
+  // A tab is a character of the line too, as the program's blanks and tabs are.
+  await answerOnce('text-symmetry', 'Wywedete niz: ', 'ab\tba', (line) => page.type(line));
+  expectNoProblems();
+});
+
+test('the code page follows the browser language: Windows-1252 for a German browser', async () => {
+  const german = await browser.browser.newPage();
+  await german.evaluateOnNewDocument(() => {
+    Object.defineProperty(navigator, 'language', { get: () => 'de-DE' });
+  });
+  const opened = new ExercisePage(german);
+  await german.goto(server.address);
+  await german.waitForSelector('body[data-ready="true"]');
+  await opened.choose('text-symmetry');
+  await opened.waitForEnding('Wywedete niz: ');
+  await opened.type('été\n');
+  const screen = await opened.waitForEnding(INVITATION);
+  assert.match(screen, /niz: été\n\n Nizyt 'été' e palindrom\./);
+  await opened.press('x');
+  await opened.waitForEnd();
+  assert.deepEqual(opened.problems, []);
+  await german.close();
+});
