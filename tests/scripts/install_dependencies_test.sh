@@ -27,11 +27,11 @@ decides "a bare machine, to run"      run   "" "" "g++ cmake ninja-build"
 decides "a bare machine, to test"     tests "" "" "g++ cmake ninja-build libgtest-dev"
 decides "two purposes name each package once" "run tests" "" "" "g++ cmake ninja-build libgtest-dev"
 decides "every package installed"     "run tests windows web" \
-  "g++ cmake ninja-build libgtest-dev g++-mingw-w64-x86-64 wine wine64 emscripten chromium nodejs npm" "" ""
+  "g++ cmake ninja-build libgtest-dev g++-mingw-w64-x86-64 wine wine64 emscripten chromium nodejs npm python3" "" ""
 decides "only the missing ones"       tests "cmake libgtest-dev" "" "g++ ninja-build"
 decides "a package's name inside another's is not it" run "cmake-data ninja g++-12" "" "g++ cmake ninja-build"
 decides "commands stand for packages" run "" "g++ cmake ninja" ""
-decides "node and npm from elsewhere" web "" "node npm cmake ninja" "emscripten chromium"
+decides "node and npm from elsewhere" web "" "node npm cmake ninja" "emscripten chromium python3"
 decides "a library only by its package" tests "" "g++ cmake ninja gtest" "libgtest-dev"
 decides "Wine's 64-bit part only by its package" windows "wine" "wine cmake ninja" "g++-mingw-w64-x86-64 wine64"
 decides "the Windows leg needs no native compiler" windows "" "" \
