@@ -206,7 +206,7 @@ std::size_t convert_typed(char* data, std::size_t size) {
   std::size_t out_left = size;
   while (in_left > 0 && out_left > 0) {
     if (::iconv(typed.handle, &in, &in_left, &out, &out_left) != static_cast<std::size_t>(-1) ||
-        errno == E2BIG || errno == EINVAL) {
+        errno == E2BIG || errno == EINVAL || out_left == 0) {
       break;
     }
     // EILSEQ: a character of the terminal that the code page lacks, or bytes that are none.
