@@ -179,7 +179,7 @@ void Conversion::put(char32_t code, std::string& out) const {
     const detail::Table* table = table_of(to_);
     char byte = '?';
     for (unsigned k = 0; table != nullptr && k < 128; ++k) {
-      if (table->upper_half[k] == code) {
+      if (static_cast<char32_t>(table->upper_half[k]) == code) {
         byte = static_cast<char>(0x80 + k);
         break;
       }
@@ -193,7 +193,8 @@ void Conversion::convert(std::string_view bytes, std::string& out) {
     const detail::Table* table = table_of(from_);
     for (const char c : bytes) {
       const auto byte = static_cast<unsigned char>(c);
-      const char32_t code = byte < 0x80 ? byte : table->upper_half[byte - 0x80];
+      const char32_t code =
+          byte < 0x80 ? byte : static_cast<char32_t>(table->upper_half[byte - 0x80]);
       put(code == 0 && byte != 0 ? none : code, out);
     }
     return;

@@ -63,7 +63,7 @@ consteval char to_cp1251(char32_t code) {
   }
   for (const code_pages::detail::Table& table : code_pages::detail::tables) {
     for (unsigned i = 0; table.number == 1251 && i < 128; ++i) {
-      if (table.upper_half[i] != 0 && table.upper_half[i] == code) {
+      if (table.upper_half[i] != 0 && static_cast<char32_t>(table.upper_half[i]) == code) {
         return static_cast<char>(0x80 + i);
       }
     }
