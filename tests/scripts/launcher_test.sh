@@ -8,11 +8,13 @@
 # missing, as on macOS as it comes, it says so and skips itself (status 77).
 set -uo pipefail
 [ -z "${EXERCISE_RUNNER:-}" ] || exit 77  # the launcher starts native programs only
-if [ "${BASH_VERSINFO[0]}" -lt 4 ] || { [ "${BASH_VERSINFO[0]}" -eq 4 ] && [ "${BASH_VERSINFO[1]}" -lt 1 ]; }; then
+if [ "${BASH_VERSINFO[0]}" -lt 4 ] ||
+  { [ "${BASH_VERSINFO[0]}" -eq 4 ] && [ "${BASH_VERSINFO[1]}" -lt 1 ]; }; then
   echo "Skipped: this test needs bash 4.1 or later; this is bash $BASH_VERSION."
   exit 77
 fi
-if ! script --version 2>/dev/null | grep -q util-linux || ! env --default-signal=INT true 2>/dev/null; then
+if ! script --version 2>/dev/null | grep -q util-linux ||
+  ! env --default-signal=INT true 2>/dev/null; then
   echo "Skipped: this test needs util-linux's script, for a pseudo-terminal, and GNU env."
   exit 77
 fi
@@ -64,7 +66,8 @@ converse() {
   if [ -n "$on_terminal" ]; then
     # A shell that started this test in the background may have left the interrupt signal
     # ignored, and ignored it would stay; a person's terminal delivers it.
-    script -qefc "stty cols 200 rows 24; exec env --default-signal=INT '$BASH' '$launcher' '$work/build'" /dev/null \
+    local command="stty cols 200 rows 24; exec env --default-signal=INT '$BASH' '$launcher'"
+    script -qefc "$command '$work/build'" /dev/null \
       <"$work/in" >"$work/out" 2>"$work/err" &
   else
     "$BASH" "$launcher" "$work/build" <"$work/in" >"$work/out" 2>"$work/err" &

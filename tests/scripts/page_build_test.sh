@@ -45,7 +45,8 @@ foreach(name alpha beta)
   set_property(GLOBAL APPEND PROPERTY EXERCISE_SOURCES stub/${name}.cpp)
 endforeach()
 file(WRITE ${CMAKE_BINARY_DIR}/programs.tsv
-     "alpha\tstub\tstub/alpha.cpp\tcounts; then sums; then stops\nbeta\tstub\tstub/beta.cpp\tthe other one\n")
+     "alpha\tstub\tstub/alpha.cpp\tcounts; then sums; then stops\n"
+     "beta\tstub\tstub/beta.cpp\tthe other one\n")
 add_subdirectory(web)
 CMAKE
 
@@ -78,10 +79,12 @@ grep -qF '"counts; then sums; then stops"' "$site/programs.json" ||
 grep -qF '"the other one"' "$site/programs.json" || fail "the second row in programs.json"
 grep -qF '<p>Two small console exercises' "$site/index.html" ||
   fail "index.html names the number of programs: $(grep -F 'small console' "$site/index.html")"
-cmp -s "$build/bin/beta.js" "$site/programs/beta.js" && [ "$(cat "$site/programs/beta.wasm")" = beta ] && [ -f "$site/source/stub/alpha.cpp" ] &&
+cmp -s "$build/bin/beta.js" "$site/programs/beta.js" &&
+  [ "$(cat "$site/programs/beta.wasm")" = beta ] && [ -f "$site/source/stub/alpha.cpp" ] &&
   [ -f "$site/vendor/xterm.mjs" ] || fail "the programs, their sources and the assets in the site"
 
-# builds NAME: the build does something, as it should when a file has changed.
+# again nothing: the build would do nothing. again WHAT: after WHAT, it puts the page together
+# again; it then builds.
 again() {
   local plan
   plan=$(ninja -C "$build" -n 2>&1)
