@@ -100,3 +100,28 @@ ${cpp}};
 }  // namespace program_list
 " @ONLY)
 endfunction()
+
+# count_in_words(out count): the count as an English word with a capital, as a sentence starts
+# ("Fourteen", "Twenty-one"), for 1 to 99; the figures themselves otherwise.
+function(count_in_words out count)
+  set(units One Two Three Four Five Six Seven Eight Nine Ten Eleven Twelve Thirteen Fourteen
+            Fifteen Sixteen Seventeen Eighteen Nineteen)
+  set(tens Twenty Thirty Forty Fifty Sixty Seventy Eighty Ninety)
+  if(count GREATER_EQUAL 1 AND count LESS 20)
+    math(EXPR k "${count} - 1")
+    list(GET units ${k} words)
+  elseif(count GREATER_EQUAL 20 AND count LESS 100)
+    math(EXPR k "${count} / 10 - 2")
+    math(EXPR unit "${count} % 10")
+    list(GET tens ${k} words)
+    if(unit GREATER 0)
+      math(EXPR unit "${unit} - 1")
+      list(GET units ${unit} unit_word)
+      string(TOLOWER ${unit_word} unit_word)
+      string(APPEND words "-${unit_word}")
+    endif()
+  else()
+    set(words ${count})
+  endif()
+  set(${out} ${words} PARENT_SCOPE)
+endfunction()

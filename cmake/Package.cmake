@@ -2,7 +2,12 @@
 # zip of the static .exe files and a text on how to start them, for machines with no compiler.
 set(CPACK_PACKAGE_NAME numbers-and-digits)
 set(CPACK_PACKAGE_VENDOR "${EXERCISES_AUTHOR}")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Fourteen small console exercises on numbers and digits")
+# The number of the programs, as the list in programs.cmake has it: "Fourteen".
+get_property(programs GLOBAL PROPERTY EXERCISE_PROGRAMS)
+list(LENGTH programs program_count)
+count_in_words(EXERCISES_COUNT_WORD ${program_count})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "${EXERCISES_COUNT_WORD} small console exercises on numbers and digits")
 set(CPACK_VERBATIM_VARIABLES ON)
 if(WIN32)
   set(CPACK_GENERATOR ZIP)

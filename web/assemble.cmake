@@ -1,15 +1,18 @@
-# Puts the page together: cmake -DSOURCE_DIR=... -DSITE=... -DPROGRAMS_TSV=... -DBIN=...
-# -DMODULES=... -P assemble.cmake. SITE then holds the page, its npm assets, programs.json,
-# every program's .js and .wasm (programs/) and its source file as it stands in the
-# repository (source/).
+# Puts the page together: cmake -DWEB_DIR=... -DSOURCE_DIR=... -DSITE=... -DPROGRAMS_TSV=...
+# -DBIN=... -DMODULES=... -DCOUNT_WORD=... -P assemble.cmake. SITE then holds the page (the
+# number of the programs, COUNT_WORD, written into index.html), its npm assets, programs.json,
+# every program's .js and .wasm (programs/) and its source file as it stands in SOURCE_DIR
+# (source/).
 function(copy from to)
   get_filename_component(folder ${to} DIRECTORY)
   file(MAKE_DIRECTORY ${folder})
   file(COPY_FILE ${from} ${to} ONLY_IF_DIFFERENT)
 endfunction()
 
-foreach(file index.html style.css app.js console.js codepage.js)
-  copy(${SOURCE_DIR}/web/${file} ${SITE}/${file})
+set(EXERCISES_COUNT_WORD ${COUNT_WORD})
+configure_file(${WEB_DIR}/index.html ${SITE}/index.html @ONLY)
+foreach(file style.css app.js console.js codepage.js)
+  copy(${WEB_DIR}/${file} ${SITE}/${file})
 endforeach()
 
 set(xterm ${MODULES}/@xterm/xterm)
@@ -22,15 +25,21 @@ copy(${highlight}/es/languages/cpp.min.js ${SITE}/vendor/highlight-cpp.js)
 copy(${highlight}/styles/github-dark.min.css ${SITE}/vendor/highlight.css)
 copy(${highlight}/LICENSE ${SITE}/vendor/highlight.LICENSE.txt)
 
-file(STRINGS ${PROGRAMS_TSV} rows)
+# The rows of programs.tsv one by one, by pattern: a list (file(STRINGS), or tabs turned into
+# ";") would cut a description at its every ";".
+file(READ ${PROGRAMS_TSV} rows)
 set(list "[]")
 set(index 0)
-foreach(row IN LISTS rows)
-  string(REPLACE "\t" ";" fields "${row}")
-  list(GET fields 0 name)
-  list(GET fields 1 folder)
-  list(GET fields 2 source)
-  list(GET fields 3 description)
+while(NOT rows STREQUAL "")
+  if(NOT rows MATCHES "^([^\t\n]*)\t([^\t\n]*)\t([^\t\n]*)\t([^\t\n]*)\n")
+    message(FATAL_ERROR "${PROGRAMS_TSV}: a row is not four fields separated by tabs")
+  endif()
+  set(name "${CMAKE_MATCH_1}")
+  set(folder "${CMAKE_MATCH_2}")
+  set(source "${CMAKE_MATCH_3}")
+  set(description "${CMAKE_MATCH_4}")
+  string(LENGTH "${CMAKE_MATCH_0}" length)
+  string(SUBSTRING "${rows}" ${length} -1 rows)
   set(entry "{}")
   foreach(key name folder source description)
     string(JSON entry SET "${entry}" ${key} "\"${${key}}\"")
@@ -40,5 +49,5 @@ foreach(row IN LISTS rows)
   copy(${BIN}/${name}.js ${SITE}/programs/${name}.js)
   copy(${BIN}/${name}.wasm ${SITE}/programs/${name}.wasm)
   copy(${SOURCE_DIR}/${source} ${SITE}/source/${source})
-endforeach()
-file(CONFIGURE OUTPUT ${SITE}/programs.json CONTENT "${list}\n")
+endwhile()
+file(WRITE ${SITE}/programs.json "${list}\n")

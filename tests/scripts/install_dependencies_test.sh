@@ -8,11 +8,18 @@ trap 'rm -rf "$work"' EXIT
 failures=0
 
 # decides NAME PURPOSES INSTALLED_PACKAGES COMMANDS EXPECTED
+# A command is NAME (its --version says "NAME version 3.25.1"), NAME:VERSION, or NAME: (it
+# prints nothing).
 decides() {
   rm -rf "$work/bin" && mkdir "$work/bin"
   printf '%s\n' $3 >"$work/installed"
+  local command version
   for command in $4; do
-    printf '#!/bin/sh\n' >"$work/bin/$command" && chmod +x "$work/bin/$command"
+    version=3.25.1
+    case $command in *:*) version=${command#*:} command=${command%%:*} ;; esac
+    printf '#!/bin/sh\n' >"$work/bin/$command"
+    [ -z "$version" ] || printf 'echo "%s version %s"\n' "$command" "$version" >>"$work/bin/$command"
+    chmod +x "$work/bin/$command"
   done
   local got
   # shellcheck disable=SC2086  # the purposes are words
@@ -36,6 +43,11 @@ decides "a library only by its package" tests "" "g++ cmake ninja gtest" "libgte
 decides "Wine's 64-bit part only by its package" windows "wine" "wine cmake ninja" "g++-mingw-w64-x86-64 wine64"
 decides "the Windows leg needs no native compiler" windows "" "" \
   "cmake ninja-build g++-mingw-w64-x86-64 wine wine64"
+decides "a CMake older than 3.25 is none" run "" "g++ cmake:3.22.1 ninja" "cmake"
+decides "CMake 3.25 and later will do" "run tests" "libgtest-dev" "g++ cmake:3.25.0 ninja" ""
+decides "so does a new major version" run "" "g++ cmake:4.0.2 ninja" ""
+decides "a CMake that tells no version is none" run "" "g++ cmake: ninja" "cmake"
+decides "Debian's CMake installed decides" run "cmake" "g++ cmake:3.22.1 ninja" ""
 decides "an unknown purpose" "run bogus" "" "" "install-dependencies: no purpose 'bogus' (run, tests, windows or web)"
 decides "no purpose" "" "" "" "usage: install-dependencies [--dry-run] PURPOSE... (run, tests, windows, web)"
 

@@ -1,9 +1,23 @@
 #!/usr/bin/env bash
 # The launcher over a small list of real programs: a visit through pipes that answers each
-# prompt as it comes, the direct start, the list alone, and the list on a narrow terminal.
+# prompt as it comes, the direct start, the list alone, the list on a narrow terminal, and
+# Ctrl-C typed on a terminal.
 #   launcher_test.sh BIN_DIR   (the built programs)
+# Unlike the other scripts, this test needs bash 4.1 or later ({fd}> redirections, read -N),
+# util-linux's script (the pseudo-terminal) and GNU env (--default-signal): where one is
+# missing, as on macOS as it comes, it says so and skips itself (status 77).
 set -uo pipefail
 [ -z "${EXERCISE_RUNNER:-}" ] || exit 77  # the launcher starts native programs only
+if [ "${BASH_VERSINFO[0]}" -lt 4 ] ||
+  { [ "${BASH_VERSINFO[0]}" -eq 4 ] && [ "${BASH_VERSINFO[1]}" -lt 1 ]; }; then
+  echo "Skipped: this test needs bash 4.1 or later; this is bash $BASH_VERSION."
+  exit 77
+fi
+if ! script --version 2>/dev/null | grep -q util-linux ||
+  ! env --default-signal=INT true 2>/dev/null; then
+  echo "Skipped: this test needs util-linux's script, for a pseudo-terminal, and GNU env."
+  exit 77
+fi
 here=$(cd "$(dirname "$0")" && pwd)
 launcher=$here/../../scripts/launcher
 bin=$(cd "$1" && pwd)
@@ -41,12 +55,23 @@ numeral_writer=${numeral_writer%.}
 
 # converse NAME EXPECTED_STATUS EXPECTED_OUTPUT PROMPT ANSWER ...: starts the launcher and writes
 # each answer only once its output so far ends with the prompt before it, as a person would;
-# then ends its input and reads the rest.
+# then ends its input and reads the rest. With on_terminal=1 the launcher runs on a
+# pseudo-terminal (util-linux's script), whose line breaks are read as "\n": the answers are
+# typed keys, and the output holds their echo.
+on_terminal=
 converse() {
   local name=$1 status=$2 expected=$3 out='' char turn_prompt
   shift 3
   rm -f "$work/in" "$work/out" && mkfifo "$work/in" "$work/out"
-  "$BASH" "$launcher" "$work/build" <"$work/in" >"$work/out" 2>"$work/err" &
+  if [ -n "$on_terminal" ]; then
+    # A shell that started this test in the background may have left the interrupt signal
+    # ignored, and ignored it would stay; a person's terminal delivers it.
+    local command="stty cols 200 rows 24; exec env --default-signal=INT '$BASH' '$launcher'"
+    script -qefc "$command '$work/build'" /dev/null \
+      <"$work/in" >"$work/out" 2>"$work/err" &
+  else
+    "$BASH" "$launcher" "$work/build" <"$work/in" >"$work/out" 2>"$work/err" &
+  fi
   local pid=$! to from
   exec {to}>"$work/in" {from}<"$work/out"
   while [ $# -gt 0 ]; do
@@ -59,14 +84,14 @@ converse() {
         exec {to}>&- {from}<&-
         return
       fi
-      out+=$char
+      [ -n "$on_terminal" ] && [ "$char" = $'\r' ] || out+=$char
     done
     printf '%s' "$2" >&"$to"
     shift 2
   done
   exec {to}>&-
   while IFS= read -r -N 1 -t 10 -u "$from" char; do
-    out+=$char
+    [ -n "$on_terminal" ] && [ "$char" = $'\r' ] || out+=$char
   done
   exec {from}<&-
   wait "$pid"
@@ -100,6 +125,17 @@ $menu$prompt" \
   "$prompt" $'4\n' "$prompt" $'0\n' "$prompt" $'08\n' "$prompt" $'18446744073709551618\n' \
   "$prompt" $'numeral\n' "$prompt" $'q\n'
 
+# Ctrl-C (the byte the terminal turns into the interrupt signal) while a program runs ends that
+# program and brings the list back; at the list, it leaves the launcher.
+writer_start=${numeral_writer%%'[1..3099]: '*}'[1..3099]: '
+on_terminal=1 converse "Ctrl-C ends the program, then the launcher" 130 \
+  "$menu${prompt}1
+$writer_start^C
+(numeral-writer was interrupted.)
+$menu$prompt^C
+" \
+  "$prompt" $'1\n' "[1..3099]: " $'\003' "$prompt" $'\003'
+
 same "--list prints the list alone" "$list." "$("$BASH" "$launcher" "$work/build" --list </dev/null; echo .)"
 
 direct=$(printf 'kayak\n' | "$BASH" "$launcher" "$work/build" word-backwards; echo .)
@@ -124,5 +160,10 @@ same "a narrow terminal" "   1  numeral-writer         writes a decimal number a
                              with a Cyrillic credit line
    3  word-backwards         prints a word backwards and
                              says when it is a palindrome" "$narrow"
+
+out=$("$BASH" "$launcher" 2>&1 </dev/null)
+status=$?
+same "no build folder: the usage" "usage: launcher BUILD_DIR [NAME|NUMBER|--list]" "$out"
+[ "$status" -eq 2 ] || fail "no build folder: status $status, not 2"
 
 [ "$failures" -eq 0 ]

@@ -32,4 +32,12 @@ fi
 (cd "$work/unpacked" && cmake -E tar xf "$zip")
 grep -q $'numeral-writer\r$' "$work/unpacked/$folder/README.txt" ||
   { echo "README.txt has no Windows line breaks, or names no program"; exit 1; }
-EXERCISE_DIR="$work/unpacked/$folder" "$dialogue_test" --gtest_filter='*.WholeDialogue'
+# The whole dialogue from the unpacked folder; a filter that no test matches would pass with
+# none run, so the summary must count one at least.
+status=0
+EXERCISE_DIR="$work/unpacked/$folder" "$dialogue_test" --gtest_filter='*.WholeDialogue' \
+  >"$work/dialogue.log" 2>&1 || status=$?
+cat "$work/dialogue.log"
+[ "$status" -eq 0 ] || exit "$status"
+grep -Eq '^\[  PASSED  \] [1-9][0-9]* tests?\.' "$work/dialogue.log" ||
+  { echo "No test named *.WholeDialogue ran in $dialogue_test"; exit 1; }

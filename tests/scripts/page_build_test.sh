@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# The page's build (web/CMakeLists.txt, web/assemble.cmake) in a small project of two stand-in
+# programs (native ones, named .js), from a read-only copy of the sources and with a stand-in
+# npm: npm ci runs in the build folder, a second build does nothing, a changed file is built
+# again, a ";" in a description reaches programs.json whole, and index.html says how many
+# programs there are.
+#   page_build_test.sh CMAKE CXX_COMPILER
+set -uo pipefail
+cmake=$1
+compiler=$2
+root=$(cd "$(dirname "$0")/../.." && pwd)
+work=$(mktemp -d)
+trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
+failures=0
+
+fail() {
+  printf 'FAIL %s\n' "$1"
+  failures=$((failures + 1))
+}
+
+source=$work/source
+build=$work/build
+mkdir -p "$source/cmake" "$source/web" "$source/stub" "$work/bin"
+cp "$root/cmake/Exercise.cmake" "$source/cmake/"
+for file in CMakeLists.txt assemble.cmake index.html style.css app.js console.js codepage.js \
+  packages.mjs package.json package-lock.json; do
+  cp "$root/web/$file" "$source/web/"
+done
+for name in alpha beta; do
+  echo "int main() { return 0; }  // $name" >"$source/stub/$name.cpp"
+  echo "$name" >"$source/stub/$name.wasm"
+done
+cat >"$source/CMakeLists.txt" <<'CMAKE'
+cmake_minimum_required(VERSION 3.25)
+project(page_stub CXX)
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+include(cmake/Exercise.cmake)
+# Two programs named .js, as emscripten names them, each with its .wasm beside it.
+foreach(name alpha beta)
+  add_executable(${name} stub/${name}.cpp)
+  set_target_properties(${name} PROPERTIES SUFFIX .js)
+  add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/stub/${name}.wasm ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
+  set_property(GLOBAL APPEND PROPERTY EXERCISE_PROGRAMS ${name})
+  set_property(GLOBAL APPEND PROPERTY EXERCISE_SOURCES stub/${name}.cpp)
+endforeach()
+file(WRITE ${CMAKE_BINARY_DIR}/programs.tsv
+     "alpha\tstub\tstub/alpha.cpp\tcounts; then sums; then stops\n"
+     "beta\tstub\tstub/beta.cpp\tthe other one\n")
+add_subdirectory(web)
+CMAKE
+
+# npm ci as far as the page needs it: the lock file where it runs, the assets into node_modules/.
+cat >"$work/bin/npm" <<'NPM'
+#!/bin/sh
+[ "$1" = ci ] && [ -f package.json ] && [ -f package-lock.json ] || exit 1
+for file in @xterm/xterm/lib/xterm.mjs @xterm/xterm/css/xterm.css @xterm/xterm/LICENSE \
+  @highlightjs/cdn-assets/es/core.min.js @highlightjs/cdn-assets/es/languages/cpp.min.js \
+  @highlightjs/cdn-assets/styles/github-dark.min.css @highlightjs/cdn-assets/LICENSE; do
+  mkdir -p "node_modules/${file%/*}" && echo "$file" >"node_modules/$file" || exit 1
+done
+NPM
+chmod +x "$work/bin/npm"
+
+chmod -R a-w "$source"
+before=$(cd "$source" && find . | sort)
+export PATH="$work/bin:$PATH"
+if ! "$cmake" -S "$source" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER="$compiler" >"$work/log" 2>&1 ||
+  ! "$cmake" --build "$build" >>"$work/log" 2>&1; then
+  fail "the page builds from a read-only source tree"
+  cat "$work/log"
+  exit 1
+fi
+[ "$before" = "$(cd "$source" && find . | sort)" ] || fail "the build wrote into the source tree"
+
+site=$build/site
+grep -qF '"counts; then sums; then stops"' "$site/programs.json" ||
+  fail "a description with ';' in programs.json: $(cat "$site/programs.json")"
+grep -qF '"the other one"' "$site/programs.json" || fail "the second row in programs.json"
+grep -qF '<p>Two small console exercises' "$site/index.html" ||
+  fail "index.html names the number of programs: $(grep -F 'small console' "$site/index.html")"
+cmp -s "$build/bin/beta.js" "$site/programs/beta.js" &&
+  [ "$(cat "$site/programs/beta.wasm")" = beta ] && [ -f "$site/source/stub/alpha.cpp" ] &&
+  [ -f "$site/vendor/xterm.mjs" ] || fail "the programs, their sources and the assets in the site"
+
+# again nothing: the build would do nothing. again WHAT: after WHAT, it puts the page together
+# again; it then builds.
+again() {
+  local plan
+  plan=$(ninja -C "$build" -n 2>&1)
+  if [ "$1" = nothing ]; then
+    [ "$plan" = "ninja: Entering directory \`$build'
+ninja: no work to do." ] || fail "a build with nothing changed does nothing; it would do: $plan"
+  else
+    [[ $plan == *"Putting the page together"* ]] || fail "$1 puts the page together again: $plan"
+    "$cmake" --build "$build" >"$work/log" 2>&1 || { fail "$1: the build"; cat "$work/log"; }
+  fi
+}
+again nothing
+chmod u+w "$source/web/style.css" "$source/stub/alpha.cpp"
+echo "/* changed */" >>"$source/web/style.css"
+again "a changed style sheet"
+tail -1 "$site/style.css" | grep -qF '/* changed */' || fail "the changed style sheet in the site"
+again nothing
+echo "int main() { return 1; }" >"$source/stub/alpha.cpp"
+again "a program built again"
+cmp -s "$build/bin/alpha.js" "$site/programs/alpha.js" || fail "the program built again in the site"
+again nothing
+
+[ "$failures" -eq 0 ]
