@@ -12,6 +12,7 @@ import { ExercisePage, launch, ROOT, serve } from './harness.js';
 
 const NATIVE = process.env.EXERCISE_NATIVE_DIR ?? path.join(ROOT, 'build/release/bin');
 const INVITATION = 'Press any key to continue . . . ';
+const MOST_END_OF_INPUT_PRESSES = 5;
 
 // The texts of the table are bytes, one character of the JSON each.
 const bytesOf = (text) => Uint8Array.from(text, (character) => character.charCodeAt(0));
@@ -85,9 +86,10 @@ async function waitForScreen(expected, what) {
 }
 
 // Plays a run to its end: each answer typed key by key once the screen shows everything up to
-// its prompt, then a key at the pause.
-async function play(program, output, turns) {
-  await page.choose(program);
+// its prompt, then a key at the pause. `start` starts the program (by default a click in the
+// list).
+async function play(program, output, turns, start = () => page.choose(program)) {
+  await start();
   const { steps, rest } = transcript(output, turns);
   for (const [k, { screen, answer }] of steps.entries()) {
     await waitForScreen(screen, `${program} before answer ${k + 1}`);
@@ -258,7 +260,8 @@ async function answerOnce(program, firstPrompt, typed, enter) {
   await waitForScreen(steps[0].screen, `${program} at its first prompt`);
   await enter(line);
   const whole = steps[0].screen + line + rest;
-  for (;;) {
+  // A few presses of Ctrl-D end any dialogue: once ended, the input stays ended.
+  for (let presses = 0; ; ++presses) {
     const screen = await page.screen();
     if (screen === onScreen(whole + INVITATION)) {
       break;
@@ -266,6 +269,8 @@ async function answerOnce(program, firstPrompt, typed, enter) {
     const stable = await new Promise((resolve) =>
       setTimeout(async () => resolve((await page.screen()) === screen), 200));
     if (stable && (await page.state()) === 'running' && !screen.endsWith(INVITATION.trimEnd())) {
+      assert.ok(presses < MOST_END_OF_INPUT_PRESSES,
+        `${program} still reads after ${presses} presses of Ctrl-D; the terminal shows:\n${screen}`);
       await page.press('d', 'Control');
     } else if (stable) {
       break;
@@ -276,6 +281,25 @@ async function answerOnce(program, firstPrompt, typed, enter) {
   assert.equal(await page.waitForEnd(), `${program} has ended.`);
   assert.equal(await page.screen(), onScreen(`${whole}${INVITATION}\n`));
 }
+
+test('Backspace takes away what the terminal drew for the last character; the program gets what the screen shows', async (t) => {
+  // What is typed, Backspace, what is typed then, and the line the program gets.
+  for (const [typed, then, line] of [
+    ['ab😀', '', 'ab'],
+    ['ae\u0301', '', 'a'], // a combining mark belongs to the letter it is drawn on
+    ['a日', 'b', 'ab'],
+    ['ab\t', 'c', 'abc'],
+  ]) {
+    await t.test(JSON.stringify(typed), async () => {
+      await answerOnce('word-backwards', ' Wywedete niz: ', line, async () => {
+        await page.type(typed);
+        await page.press('Backspace');
+        await page.type(`${then}\n`);
+      });
+      expectNoProblems();
+    });
+  }
+});
 
 test('a pasted line of 10,000 characters ends like any other input, in every program', async (t) => {
   const long = '7'.repeat(5000) + 'x'.repeat(5000);
@@ -316,4 +340,65 @@ test('the code page follows the browser language: Windows-1252 for a German brow
   await opened.waitForEnd();
   assert.deepEqual(opened.problems, []);
   await german.close();
+});
+
+test('a program that cannot be loaded says so, and "Try again" loads it afresh', async (t) => {
+  for (const [program, kind] of [['figure-stack', 'wasm'], ['uneven-reflect', 'js']]) {
+    await t.test(`${program}.${kind}`, async () => {
+      const opened = await ExercisePage.open(browser.browser, server.address);
+      const failing = `${server.address}programs/${program}.${kind}`;
+      await opened.page.setRequestInterception(true);
+      let failures = 0;
+      opened.page.on('request', (request) => {
+        if (failures === 0 && request.url() === failing) {
+          ++failures;
+          request.abort('failed');
+        } else {
+          request.continue();
+        }
+      });
+      await opened.page.click(`nav button[data-program="${program}"]`);
+      await opened.page.waitForSelector('#status[data-state="error"]', { timeout: 10000 });
+      assert.match(await opened.page.$eval('#status-text', (text) => text.textContent),
+        new RegExp(`^${program} could not be loaded`));
+      assert.equal(await opened.page.$eval('#again', (button) => button.hidden), true);
+
+      await opened.page.click('#retry');
+      await opened.page.waitForSelector('#status[data-state="running"]');
+      const dialogue = table.find((entry) => entry.program === program);
+      await opened.waitForEnding(shown(dialogue.turns[0].prompt));
+      assert.equal(await opened.page.$eval('#retry', (button) => button.hidden), true);
+      await opened.press('c', 'Control');
+      assert.equal(await opened.waitForEnd(), `${program} was interrupted (Ctrl-C).`);
+      assert.equal(failures, 1);
+      // The failed request itself, as the browser reports it, and nothing else.
+      assert.deepEqual(opened.problems, [`failed: ${failing}`,
+        'console error: Failed to load resource: net::ERR_FAILED']);
+      await opened.page.close();
+    });
+  }
+});
+
+test("the exercise named after # in the address starts when the address changes", async () => {
+  const starts = [
+    ['word-backwards', () => page.page.evaluate(() => { location.hash = '#word-backwards'; })],
+    // Back in the history: the address the click in the list gave.
+    ['numeral-writer', () => page.page.evaluate(() => history.back())],
+  ];
+  await page.choose('numeral-writer');
+  await page.waitForEnding('number [1..3099]: ');
+  for (const [program, start] of starts) {
+    const dialogue = table.find((entry) => entry.program === program);
+    const turns = dialogue.turns.map(({ prompt, answer }) => ({
+      prompt: shown(prompt),
+      answer: shown(answer),
+    }));
+    await play(program, shown(dialogue.output), turns, async () => {
+      await start();
+      await page.page.waitForSelector(`nav button[data-program="${program}"][aria-current="true"]`,
+        { timeout: 10000 });
+    });
+    assert.equal(await page.page.$eval('#heading', (heading) => heading.textContent), program);
+  }
+  expectNoProblems();
 });
