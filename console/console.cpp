@@ -5,15 +5,16 @@
 // console call, and at the end of the run, everything is written out, so the bytes and their
 // order are the same as with a flush per line.
 //
-// Standard input is read through a buffer the platform fills, so that a platform can hand the
-// programs what a console would give them.
+// Standard input is read through a buffer the console half fills, so that the programs get what
+// a console would give them.
 #include <cstdlib>
 #include <iostream>
 #include <new>
 #include <streambuf>
 
 #include "console.h"
-#include "streams.h"
+#include "layer.h"
+#include "platform.h"
 
 namespace console::detail {
 namespace {
@@ -27,7 +28,7 @@ class OutputBuffer : public std::streambuf {
   void write_out() {
     const auto size = static_cast<std::size_t>(pptr() - pbase());
     setp(buffer_, buffer_ + sizeof buffer_);
-    if (size > 0 && !platform::write_output(buffer_, size)) {
+    if (size > 0 && !show(buffer_, size)) {
       output_failed();
     }
   }
@@ -63,7 +64,7 @@ class InputBuffer : public std::streambuf {
  protected:
   int_type underflow() override {
     if (gptr() == egptr()) {
-      const std::size_t got = platform::read_input(buffer_, sizeof buffer_);
+      const std::size_t got = take(buffer_, sizeof buffer_);
       if (got == 0) {
         return traits_type::eof();
       }
@@ -85,15 +86,23 @@ class FlushBeforeRead : public std::streambuf {
   }
 };
 
+// The platform and the console are set up first: the buffers ask what standard output is.
+struct Start {
+  Start() {
+    platform::start_run();
+    start_console();
+  }
+};
+
 struct Installation {
   Installation() {
-    platform::start_run();
     const std::ios_base::Init streams_ready;
     std::cout.rdbuf(&output);
     std::cin.rdbuf(&input);
     std::cin.tie(&flusher);
   }
 
+  Start start;
   OutputBuffer output;
   InputBuffer input;
   FlushBeforeRead flush_before_read;
@@ -118,7 +127,7 @@ Installation& installation = lasting.installation;
 void finish_run() {
   installation.output.write_out();
   installation.output.write_through();
-  platform::restore_terminal();
+  finish_console();
 }
 
 }  // namespace
@@ -129,13 +138,13 @@ void flush_output() {
 
 void write_text(std::string_view text) {
   flush_output();
-  if (!platform::write_output(text.data(), text.size())) {
+  if (!show(text.data(), text.size())) {
     output_failed();
   }
 }
 
 void output_failed() {
-  platform::restore_terminal();
+  finish_console();
   std::_Exit(EXIT_FAILURE);
 }
 

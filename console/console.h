@@ -15,6 +15,8 @@
 #include <ostream>
 #include <string_view>
 
+#include "code_page_tables.h"
+
 namespace console {
 
 // Hands a command to the command processor and waits until it is done.
@@ -52,19 +54,6 @@ std::ostream& operator<<(std::ostream& out, const Cp1251Text<N>& text) {
 
 namespace detail {
 
-// The characters of Windows-1251 from 0x80 to 0xBF, as Unicode code points (0 where the code
-// page has no character). 0xC0 to 0xFF are А to я, in alphabetical order.
-inline constexpr char16_t cp1251_upper_half[64] = {
-    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021,  // 80
-    0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F,  // 88
-    0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 90
-    0x0000, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F,  // 98
-    0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7,  // A0
-    0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407,  // A8
-    0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7,  // B0
-    0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457,  // B8
-};
-
 // Reports a character outside Windows-1251: calling it stops the compile-time evaluation.
 void character_not_in_windows_1251();
 
@@ -72,12 +61,11 @@ consteval char to_cp1251(char32_t code) {
   if (code < 0x80) {
     return static_cast<char>(code);
   }
-  if (code >= 0x0410 && code <= 0x044F) {
-    return static_cast<char>(0xC0 + (code - 0x0410));
-  }
-  for (unsigned i = 0; i < 64; ++i) {
-    if (cp1251_upper_half[i] == code) {
-      return static_cast<char>(0x80 + i);
+  for (const code_pages::detail::Table& table : code_pages::detail::tables) {
+    for (unsigned i = 0; table.number == 1251 && i < 128; ++i) {
+      if (table.upper_half[i] != 0 && table.upper_half[i] == code) {
+        return static_cast<char>(0x80 + i);
+      }
     }
   }
   character_not_in_windows_1251();
@@ -93,7 +81,7 @@ consteval Cp1251Text<N> cp1251(const char8_t (&utf8)[N]) {
   Cp1251Text<N> text;
   std::size_t in = 0;
   while (in + 1 < N && utf8[in] != 0) {
-    char32_t lead = utf8[in];
+    const auto lead = static_cast<char32_t>(utf8[in]);
     char32_t code = 0;
     std::size_t length = 1;
     if (lead < 0x80) {

@@ -1,5 +1,6 @@
 // The platform primitives in the browser: the program runs as WebAssembly in a page, and its
-// console is the page's terminal (web/console.js). Output bytes go to the page at once; a read
+// console is the page's terminal (web/console.js), which shows UTF-8 and hands over what is typed
+// as UTF-8: the layer converts the code pages. Output bytes go to the page at once; a read
 // suspends the program (Asyncify) until the page hands over a line, the end of the input or an
 // interrupt (Ctrl-C), so the program waits without spinning and the page stays responsive.
 #include <emscripten.h>
@@ -7,7 +8,9 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "emulation.h"
+#include "code_pages.h"
+#include "layer.h"
+#include "platform.h"
 
 namespace {
 
@@ -50,21 +53,12 @@ EM_JS(void, page_language, (char* data, unsigned size), {
   stringToUTF8(Module.exercise.language(), data, size);
 });
 
-EM_JS(int, page_set_output_code_page, (unsigned code_page), {
-  return Module.exercise.setOutputCodePage(code_page) ? 1 : 0;
-});
-
-EM_JS(int, page_set_input_code_page, (unsigned code_page), {
-  return Module.exercise.setInputCodePage(code_page) ? 1 : 0;
-});
 // clang-format on
-
-bool colours_changed = false;
 
 // Ctrl-C ends the program at once, as the interrupt signal ends it on a terminal: no closing
 // steps, no final flush, status 128 + SIGINT.
 [[noreturn]] void interrupted() {
-  console::platform::restore_terminal();
+  console::detail::finish_console();
   std::_Exit(130);
 }
 
@@ -80,20 +74,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE void exercise_exit(int status) {
 namespace console::platform {
 
 void start_run() {
-  detail::start_console();
+  // The page has given the program its console before starting it.
 }
 
-unsigned int default_code_page() {
-  char language[64] = {};
-  page_language(language, sizeof language);
-  return detail::code_page_for_language(language);
+void end_run() {
+  // The page's terminal has no modes to restore.
 }
 
 bool output_is_terminal() {
-  return true;
-}
-
-bool input_is_terminal() {
   return true;
 }
 
@@ -112,6 +100,20 @@ std::size_t read_input(char* data, std::size_t size) {
   return static_cast<std::size_t>(got);
 }
 
+bool input_is_terminal() {
+  return true;
+}
+
+unsigned int terminal_code_page() {
+  return code_pages::utf8;
+}
+
+unsigned int default_code_page() {
+  char language[64] = {};
+  page_language(language, sizeof language);
+  return code_pages::for_language(language);
+}
+
 void begin_key_wait() {
   page_begin_key_wait();
 }
@@ -126,33 +128,8 @@ void end_key_wait() {
   page_end_key_wait();
 }
 
-void clear_screen() {
-  detail::write_text(detail::clear_screen_sequence());
-}
-
 void set_title(std::string_view title) {
   page_set_title(title.data(), static_cast<unsigned>(title.size()));
-}
-
-void set_colours(Colour text, const Colour* background) {
-  colours_changed = true;
-  detail::write_text(detail::colour_sequence(text, background));
-}
-
-bool set_output_code_page(unsigned int code_page) {
-  return page_set_output_code_page(code_page) != 0;
-}
-
-bool set_input_code_page(unsigned int code_page) {
-  return page_set_input_code_page(code_page) != 0;
-}
-
-void restore_terminal() {
-  if (colours_changed) {
-    constexpr std::string_view reset = "\033[0m";
-    write_output(reset.data(), reset.size());
-    colours_changed = false;
-  }
 }
 
 }  // namespace console::platform

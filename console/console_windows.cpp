@@ -1,6 +1,8 @@
-// The command processor and the console on Windows: the real ones.
+// The command processor and the console on Windows: the real ones, and the platform primitives
+// under them.
 #include "console.h"
-#include "streams.h"
+#include "layer.h"
+#include "platform.h"
 
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -37,10 +39,34 @@ bool SetConsoleTextAttribute(Handle console, std::uint16_t attributes) {
   return ::SetConsoleTextAttribute(console, attributes) != 0;
 }
 
+namespace detail {
+
+void start_console() {
+  // The real console keeps its own code pages and colours.
+}
+
+void finish_console() {
+  platform::end_run();
+}
+
+bool show(const char* data, std::size_t size) {
+  return platform::write_output(data, size);
+}
+
+std::size_t take(char* data, std::size_t size) {
+  return platform::read_input(data, size);
+}
+
+}  // namespace detail
+
 namespace platform {
 
 void start_run() {
-  // The real console keeps its own code pages.
+  // Nothing to set up: the C library has the standard streams ready.
+}
+
+void end_run() {
+  // The console keeps the colours the program set last, as the programs expect on Windows.
 }
 
 bool output_is_terminal() {
@@ -84,10 +110,6 @@ std::size_t read_input(char* data, std::size_t size) {
   const unsigned int most = size > 65536 ? 65536U : static_cast<unsigned int>(size);
   const int got = _read(_fileno(stdin), data, most);
   return got > 0 ? static_cast<std::size_t>(got) : 0;
-}
-
-void restore_terminal() {
-  // The console keeps the colours the program set last, as the programs expect on Windows.
 }
 
 }  // namespace platform

@@ -1,17 +1,48 @@
 // The command processor and the console where there are neither (Linux, macOS, the browser):
 // the layer understands the few commands the programs hand over and gives them, and the console
-// calls, their Windows console effects through the platform's few primitives. Into a file or a
-// pipe they show nothing, so that redirected output holds exactly the dialogue.
+// calls, their Windows console effects on a terminal, over the platform's primitives. Into a
+// file or a pipe they show nothing, so that redirected output holds exactly the dialogue.
+//
+// As a Windows console does, the terminal has an output and an input code page: the program's
+// bytes are shown as characters of the one, and typed characters reach the program as bytes of
+// the other, one byte a character ("?" for a character it lacks). Redirected output and input
+// carry the program's own bytes, unconverted.
+#include <algorithm>
+#include <csignal>
 #include <string>
 #include <string_view>
 
+#include "code_pages.h"
 #include "console.h"
-#include "emulation.h"
+#include "layer.h"
+#include "platform.h"
 
 namespace console {
 namespace {
 
 constexpr std::string_view pause_invitation = "Press any key to continue . . . ";
+
+// The console's state for the run: set up by start_console, before main, and on first use
+// whatever the order in which the layer's files are set up.
+struct State {
+  bool output_terminal = false;
+  bool input_terminal = false;
+  unsigned int terminal_code_page = code_pages::utf8;
+  unsigned int output_code_page = code_pages::utf8;
+  code_pages::Conversion shown{code_pages::utf8, code_pages::utf8};  // output to the terminal
+  code_pages::Conversion typed{code_pages::utf8, code_pages::utf8};  // from the terminal
+  std::string typed_ready;      // converted input not yet taken
+  std::size_t typed_taken = 0;  // how much of it has been
+  std::string shown_text;       // the converted output of one write
+};
+
+State& state() {
+  static State the_state;
+  return the_state;
+}
+
+// Whether the text colour was changed: read by finish_console, which may run in a signal handler.
+volatile std::sig_atomic_t colours_changed = 0;
 
 std::string lower(std::string_view text) {
   std::string result(text);
@@ -24,7 +55,7 @@ std::string lower(std::string_view text) {
 }
 
 void pause() {
-  if (!platform::input_is_terminal()) {
+  if (!state().input_terminal) {
     return;
   }
   // Key mode first, so that only a key pressed at the invitation ends the wait.
@@ -46,6 +77,14 @@ std::string printable(std::string_view text) {
   return result;
 }
 
+void set_title(std::string_view title) {
+  std::string converted;
+  code_pages::Conversion conversion{state().output_code_page, state().terminal_code_page};
+  conversion.convert(printable(title), converted);
+  conversion.finish(converted);
+  platform::set_title(converted);
+}
+
 // The number "chcp" is given, or 0 where it is none.
 unsigned int code_page_number(std::string_view text) {
   unsigned int code_page = 0;
@@ -58,89 +97,94 @@ unsigned int code_page_number(std::string_view text) {
   return code_page;
 }
 
+bool set_input_code_page(unsigned int code_page) {
+  if (!code_pages::known(code_page)) {
+    return false;
+  }
+  state().typed = code_pages::Conversion{state().terminal_code_page, code_page};
+  return true;
+}
+
 // Windows numbers its colours blue 1, green 2, red 4, bright 8; terminals red 1, green 2,
-// blue 4, with brightness apart.
-platform::Colour terminal_colour(unsigned windows_colour) {
-  const unsigned hue =
-      ((windows_colour & 4U) >> 2) | (windows_colour & 2U) | ((windows_colour & 1U) << 2);
-  return {hue, (windows_colour & 8U) != 0};
+// blue 4, with brightness apart: the escape sequence of today's terminals for a text colour,
+// and a background unless it is black.
+std::string colour_sequence(unsigned attributes) {
+  const auto colour = [](unsigned windows_colour, unsigned normal, unsigned bright) {
+    const unsigned hue =
+        ((windows_colour & 4U) >> 2) | (windows_colour & 2U) | ((windows_colour & 1U) << 2);
+    return std::to_string(((windows_colour & 8U) != 0 ? bright : normal) + hue);
+  };
+  std::string sequence = "\033[0;" + colour(attributes & 0x0FU, 30, 90);
+  const unsigned background = (attributes >> 4) & 0x0FU;
+  if (background != 0) {
+    sequence += ';' + colour(background, 40, 100);
+  }
+  return sequence + 'm';
 }
 
 int output_handle = 0;
-
-struct LanguageCodePage {
-  std::string_view languages;  // ISO 639 codes, apart by blanks
-  unsigned int code_page;
-};
-
-// The Windows ANSI code pages of the languages that have one among the single-byte code pages.
-constexpr LanguageCodePage language_code_pages[] = {
-    {"bg ru uk be sr mk kk ky tt mn", 1251},
-    {"cs sk pl hu sl hr bs ro sq", 1250},
-    {"de fr es it pt nl da sv nb nn no fi is fo ca eu gl ga gd af ms id sw lb rm", 1252},
-    {"el", 1253},
-    {"tr az", 1254},
-    {"he yi", 1255},
-    {"ar fa ur", 1256},
-    {"et lv lt", 1257},
-    {"vi", 1258},
-    {"th", 874},
-};
-
-constexpr unsigned int suite_code_page = 1251;
 
 }  // namespace
 
 namespace detail {
 
 void start_console() {
-  const unsigned int code_page = platform::default_code_page();
-  if (platform::output_is_terminal()) {
-    platform::set_output_code_page(code_page);
+  State& console = state();
+  console.output_terminal = platform::output_is_terminal();
+  console.input_terminal = platform::input_is_terminal();
+  console.terminal_code_page = platform::terminal_code_page();
+  unsigned int code_page = platform::default_code_page();
+  if (!code_pages::known(code_page)) {
+    code_page = code_pages::for_language("");
   }
-  if (platform::input_is_terminal()) {
-    platform::set_input_code_page(code_page);
-  }
+  console.output_code_page = code_page;
+  console.shown = code_pages::Conversion{code_page, console.terminal_code_page};
+  set_input_code_page(code_page);
 }
 
-unsigned int code_page_for_language(std::string_view language) {
-  const std::size_t end = language.find_first_of("_-.@");
-  const std::string code = lower(language.substr(0, end));
-  if (code.size() < 2 || code.size() > 3) {
-    return suite_code_page;
+void finish_console() {
+  if (colours_changed) {
+    colours_changed = 0;
+    constexpr std::string_view reset = "\033[0m";
+    // Nothing more can be done for a terminal that is gone.
+    static_cast<void>(platform::write_output(reset.data(), reset.size()));
   }
-  for (const auto& entry : language_code_pages) {
-    for (std::string_view rest = entry.languages; !rest.empty();) {
-      const std::size_t blank = rest.find(' ');
-      if (rest.substr(0, blank) == code) {
-        return entry.code_page;
+  platform::end_run();
+}
+
+bool show(const char* data, std::size_t size) {
+  State& console = state();
+  if (!console.output_terminal) {
+    return platform::write_output(data, size);
+  }
+  console.shown_text.clear();
+  console.shown.convert({data, size}, console.shown_text);
+  return platform::write_output(console.shown_text.data(), console.shown_text.size());
+}
+
+std::size_t take(char* data, std::size_t size) {
+  State& console = state();
+  if (!console.input_terminal) {
+    return platform::read_input(data, size);
+  }
+  if (console.typed_taken == console.typed_ready.size()) {
+    console.typed_ready.clear();
+    console.typed_taken = 0;
+    char bytes[4096];
+    while (console.typed_ready.empty()) {
+      const std::size_t got = platform::read_input(bytes, sizeof bytes);
+      if (got == 0) {
+        // The input ended, perhaps inside a character.
+        console.typed.finish(console.typed_ready);
+        break;
       }
-      rest.remove_prefix(blank == std::string_view::npos ? rest.size() : blank + 1);
+      console.typed.convert({bytes, got}, console.typed_ready);
     }
   }
-  return suite_code_page;
-}
-
-std::string clear_screen_sequence() {
-  return "\033[H\033[2J\033[3J";
-}
-
-std::string title_sequence(std::string_view title) {
-  std::string sequence = "\033]0;";
-  sequence += title;
-  sequence += '\a';
-  return sequence;
-}
-
-std::string colour_sequence(platform::Colour text, const platform::Colour* background) {
-  std::string sequence = "\033[0;";
-  sequence += std::to_string((text.bright ? 90U : 30U) + text.hue);
-  if (background != nullptr) {
-    sequence += ';';
-    sequence += std::to_string((background->bright ? 100U : 40U) + background->hue);
-  }
-  sequence += 'm';
-  return sequence;
+  const std::size_t count = std::min(size, console.typed_ready.size() - console.typed_taken);
+  console.typed_ready.copy(data, count, console.typed_taken);
+  console.typed_taken += count;
+  return count;
 }
 
 }  // namespace detail
@@ -156,21 +200,18 @@ void system(const char* command) {
   if (name == "pause") {
     pause();
   } else if (name == "cls") {
-    if (platform::output_is_terminal()) {
-      platform::clear_screen();
+    if (state().output_terminal) {
+      detail::write_text("\033[H\033[2J\033[3J");
     }
   } else if (name == "title") {
-    if (platform::output_is_terminal()) {
-      platform::set_title(printable(argument));
+    if (state().output_terminal) {
+      set_title(argument);
     }
   } else if (name == "chcp") {
     // As on Windows, "chcp" switches both code pages, SetConsoleOutputCP only the output.
     const unsigned int code_page = code_page_number(argument);
-    if (code_page != 0) {
-      SetConsoleOutputCP(code_page);
-      if (platform::input_is_terminal()) {
-        platform::set_input_code_page(code_page);
-      }
+    if (code_page != 0 && SetConsoleOutputCP(code_page) && state().input_terminal) {
+      set_input_code_page(code_page);
     }
   }
   // Any other command has no effect here.
@@ -178,11 +219,16 @@ void system(const char* command) {
 
 bool SetConsoleOutputCP(unsigned int code_page) {
   detail::flush_output();
-  if (!platform::output_is_terminal()) {
+  if (!state().output_terminal) {
     // Redirected output carries the program's own bytes, as on Windows.
     return true;
   }
-  return platform::set_output_code_page(code_page);
+  if (!code_pages::known(code_page)) {
+    return false;
+  }
+  state().output_code_page = code_page;
+  state().shown = code_pages::Conversion{code_page, state().terminal_code_page};
+  return true;
 }
 
 Handle GetStdHandle(int which) {
@@ -194,13 +240,10 @@ bool SetConsoleTextAttribute(Handle console, std::uint16_t attributes) {
   if (console == nullptr || console != GetStdHandle(STD_OUTPUT_HANDLE)) {
     return false;
   }
-  if (!platform::output_is_terminal()) {
-    return true;
+  if (state().output_terminal) {
+    colours_changed = 1;
+    detail::write_text(colour_sequence(attributes));
   }
-  const unsigned background = (attributes >> 4) & 0x0FU;
-  const platform::Colour background_colour = terminal_colour(background);
-  platform::set_colours(terminal_colour(attributes & 0x0FU),
-                        background != 0 ? &background_colour : nullptr);
   return true;
 }
 
