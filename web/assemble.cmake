@@ -8,7 +8,7 @@ function(copy from to)
   file(COPY_FILE ${from} ${to} ONLY_IF_DIFFERENT)
 endfunction()
 
-foreach(file index.html style.css app.js console.js codepage.js)
+foreach(file index.html style.css app.js console.js)
   copy(${SOURCE_DIR}/web/${file} ${SITE}/${file})
 endforeach()
 

@@ -6,7 +6,9 @@
 // taken as typed, line breaks included. Ctrl-D on an empty line is the end of the input (on a
 // line with text, it hands over the text without a line break); Ctrl-C interrupts the program.
 // During a pause every key is one key, taken without echo.
-import { codePage, encodeText, untranslated } from './codepage.js';
+//
+// Both ways the text is UTF-8: the program's console layer converts its code page. A character
+// may come in two writes (the terminal joins it) and may go in two reads (the layer joins it).
 
 const ENTER = '\r';
 const LINE_FEED = '\n';
@@ -32,8 +34,6 @@ export class ProgramConsole {
   constructor(terminal, { onTitle }) {
     this.terminal = terminal;
     this.onTitle = onTitle;
-    this.output = untranslated();
-    this.input = untranslated();
     // The line being typed, as the terminal drew it: for each piece of the screen, its text
     // (a character, with the combining marks drawn on it) and the cells the cursor moved over
     // when it was echoed, null until the terminal has drawn it.
@@ -54,7 +54,7 @@ export class ProgramConsole {
     return {
       write: (bytes) => {
         if (!this.detached) {
-          this.terminal.write(this.output.decode(bytes));
+          this.terminal.write(bytes);
         }
       },
       read: (size) => this.read(size),
@@ -63,12 +63,9 @@ export class ProgramConsole {
       endKeyWait: () => {
         this.keyMode = false;
       },
-      // A decoder of its own, so that no half character of the output is taken into the title.
-      setTitle: (bytes) =>
-        this.onTitle((codePage(this.output.number) ?? untranslated()).decode(bytes)),
+      setTitle: (bytes) => this.onTitle(new TextDecoder().decode(bytes)),
+      // The layer picks its code page from the language, as a terminal's locale gives it.
       language: () => navigator.language ?? '',
-      setOutputCodePage: (number) => this.setOutputCodePage(number),
-      setInputCodePage: (number) => this.setInputCodePage(number),
     };
   }
 
@@ -194,13 +191,9 @@ export class ProgramConsole {
   }
 
   handOver(ending) {
-    const bytes = this.encode(this.line.map((piece) => piece.text).join('') + ending);
+    const text = this.line.map((piece) => piece.text).join('') + ending;
     this.line = [];
-    this.queue.push(bytes);
-  }
-
-  encode(text) {
-    return encodeText(this.input, text);
+    this.queue.push(new TextEncoder().encode(text));
   }
 
   interrupt() {
@@ -272,24 +265,5 @@ export class ProgramConsole {
     return new Promise((resolve) => {
       this.pendingKey = resolve;
     });
-  }
-
-  // False, and the code page unchanged, where the browser does not know it.
-  setOutputCodePage(number) {
-    const page = codePage(number);
-    if (page === null) {
-      return false;
-    }
-    this.output = page;
-    return true;
-  }
-
-  setInputCodePage(number) {
-    const page = codePage(number);
-    if (page === null) {
-      return false;
-    }
-    this.input = page;
-    return true;
   }
 }

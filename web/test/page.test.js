@@ -7,8 +7,8 @@ import { execFileSync, spawnSync } from 'node:child_process';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 
-import { codePage, encodeText } from '../codepage.js';
 import { ExercisePage, launch, ROOT, serve } from './harness.js';
+import * as windows1251 from './windows1251.js';
 
 const NATIVE = process.env.EXERCISE_NATIVE_DIR ?? path.join(ROOT, 'build/release/bin');
 const INVITATION = 'Press any key to continue . . . ';
@@ -16,7 +16,6 @@ const MOST_END_OF_INPUT_PRESSES = 5;
 
 // The texts of the table are bytes, one character of the JSON each.
 const bytesOf = (text) => Uint8Array.from(text, (character) => character.charCodeAt(0));
-const windows1251 = codePage(1251);
 const shown = (text) => windows1251.decode(bytesOf(text));
 
 const table = JSON.parse(execFileSync(path.join(NATIVE, 'dialogue-table'), { encoding: 'latin1' }));
@@ -254,7 +253,7 @@ test('Ctrl-C ends a program at once, at a prompt and at the pause', async () => 
 // the same bytes.
 async function answerOnce(program, firstPrompt, typed, enter) {
   const line = typed + '\n';
-  const output = nativeOutput(program, encodeText(windows1251, line));
+  const output = nativeOutput(program, windows1251.encode(line));
   await page.choose(program);
   const { steps, rest } = transcript(output, [{ prompt: firstPrompt, answer: line }]);
   await waitForScreen(steps[0].screen, `${program} at its first prompt`);
@@ -315,6 +314,10 @@ test('a pasted line of 10,000 characters ends like any other input, in every pro
 test('characters outside ASCII reach the program in its code page, "?" where it has none', async () => {
   await answerOnce('word-backwards', ' Wywedete niz: ', 'дума', (line) => page.type(line));
   assert.match(await page.screen(), /амуд/);
+  // Two bytes a letter as the page hands them over, 20,001 in all: reads split letters.
+  const long = `x${'дума'.repeat(2500)}`;
+  await answerOnce('word-backwards', ' Wywedete niz: ', long, (line) => page.paste(line));
+  assert.ok((await page.screen()).includes(`${'амуд'.repeat(2500)}x`));
   await answerOnce('text-symmetry', 'Wywedete niz: ', 'капак', (line) => page.type(line));
   await answerOnce('text-symmetry', 'Wywedete niz: ', 'a日a', (line) => page.type(line));
   assert.match(await page.screen(), /'a\?a'/);
