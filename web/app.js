@@ -45,11 +45,15 @@ let current = null; // the run on the terminal: {program, console}
 const loaded = new Map();
 function load(name) {
   if (!loaded.has(name)) {
-    const files = Promise.all([
-      import(`./programs/${name}.js`),
-      WebAssembly.compileStreaming(fetch(`programs/${name}.wasm`)),
-    ]).then(([module, wasm]) => ({ createProgram: module.default, wasm }));
-    files.catch(() => loaded.delete(name));
+    const files = {
+      module: import(`./programs/${name}.js`),
+      wasm: WebAssembly.compileStreaming(fetch(`programs/${name}.wasm`)),
+    };
+    Promise.all([files.module, files.wasm]).catch(() => {
+      if (loaded.get(name) === files) {
+        loaded.delete(name);
+      }
+    });
     loaded.set(name, files);
   }
   return loaded.get(name);
@@ -129,9 +133,8 @@ async function start(program) {
   setStatus('running', `${program.name} is running: type into the terminal.`);
 
   let createProgram;
-  let wasm;
   try {
-    ({ createProgram, wasm } = await files);
+    ({ default: createProgram } = await files.module);
   } catch (error) {
     notLoaded(run, error);
     return;
@@ -139,14 +142,18 @@ async function start(program) {
   if (current !== run) {
     return;
   }
+  // The module starts while the WebAssembly is still being compiled; a run whose WebAssembly
+  // does not come is not started.
   const instance = await createProgram({
     exercise: run.console.calls,
     onAbort: () => ended(run, null),
     instantiateWasm: (imports, receive) => {
-      WebAssembly.instantiate(wasm, imports).then(
-        (made) => receive(made),
-        (error) => notLoaded(run, error),
-      );
+      files.wasm
+        .then((compiled) => WebAssembly.instantiate(compiled, imports))
+        .then(
+          (made) => receive(made),
+          (error) => notLoaded(run, error),
+        );
       return {};
     },
   });
