@@ -125,7 +125,7 @@ export class ProgramConsole {
       if ((character === BACKSPACE || character === CONTROL_H) && this.unmeasured > 0) {
         // Backspace takes away the cells the terminal drew: wait until it has drawn them.
         this.held = characters.slice(k).join('');
-        return;
+        break;
       }
       this.takeCharacter(character);
     }
@@ -177,10 +177,12 @@ export class ProgramConsole {
   // drawn on the cell before it and goes with that cell.
   drawn(piece, cells) {
     piece.cells = cells;
-    const at = this.line.indexOf(piece);
-    if (cells === 0 && piece.text !== TAB && at > 0) {
-      this.line[at - 1].text += piece.text;
-      this.line.splice(at, 1);
+    if (cells === 0 && piece.text !== TAB) {
+      const at = this.line.indexOf(piece);
+      if (at > 0) {
+        this.line[at - 1].text += piece.text;
+        this.line.splice(at, 1);
+      }
     }
     --this.unmeasured;
     if (this.unmeasured === 0 && this.held !== '' && !this.ended) {

@@ -282,18 +282,28 @@ async function answerOnce(program, firstPrompt, typed, enter) {
 }
 
 test('Backspace takes away what the terminal drew for the last character; the program gets what the screen shows', async (t) => {
-  // What is typed, Backspace, what is typed then, and the line the program gets.
-  for (const [typed, then, line] of [
-    ['ab😀', '', 'ab'],
-    ['ae\u0301', '', 'a'], // a combining mark belongs to the letter it is drawn on
-    ['a日', 'b', 'ab'],
-    ['ab\t', 'c', 'abc'],
+  // The keys ("\x7f" is Backspace), typed one by one or pasted at once, and the line the
+  // program gets.
+  for (const [how, keys, line] of [
+    ['typed', 'ab😀\x7f', 'ab'],
+    ['typed', 'ae\u0301\x7f', 'a'], // a combining mark belongs to the letter it is drawn on
+    ['typed', 'a日\x7fb', 'ab'],
+    ['typed', 'ab\t\x7fc', 'abc'],
+    ['pasted', 'ae\u0301\x7fb😀\x7f\x7fc', 'ac'],
   ]) {
-    await t.test(JSON.stringify(typed), async () => {
+    await t.test(`${how} ${JSON.stringify(keys).replaceAll('\x7f', '⌫')}`, async () => {
       await answerOnce('word-backwards', ' Wywedete niz: ', line, async () => {
-        await page.type(typed);
-        await page.press('Backspace');
-        await page.type(`${then}\n`);
+        if (how === 'pasted') {
+          await page.paste(`${keys}\n`);
+          return;
+        }
+        for (const [k, part] of keys.split('\x7f').entries()) {
+          if (k > 0) {
+            await page.press('Backspace');
+          }
+          await page.type(part);
+        }
+        await page.type('\n');
       });
       expectNoProblems();
     });
