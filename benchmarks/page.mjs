@@ -13,11 +13,11 @@ import path from 'node:path';
 import { gzipSync } from 'node:zlib';
 
 import { ExercisePage, launch, ROOT, serve, SITE } from '../web/test/harness.js';
+import * as windows1251 from '../web/test/windows1251.js';
 
 const runs = Number(process.argv[2] ?? 7);
 const native = path.join(ROOT, 'build/release/bin');
 const table = JSON.parse(execFileSync(path.join(native, 'dialogue-table'), { encoding: 'latin1' }));
-const windows1251 = new TextDecoder('windows-1251');
 const firstPrompt = (dialogue) =>
   windows1251.decode(Uint8Array.from(dialogue.turns[0].prompt, (c) => c.charCodeAt(0))).trimEnd();
 

@@ -8,7 +8,7 @@
 // the other, one byte a character ("?" for a character it lacks). Redirected output and input
 // carry the program's own bytes, unconverted.
 #include <algorithm>
-#include <csignal>
+#include <atomic>
 #include <string>
 #include <string_view>
 
@@ -41,8 +41,10 @@ State& state() {
   return the_state;
 }
 
-// Whether the text colour was changed: read by finish_console, which may run in a signal handler.
-volatile std::sig_atomic_t colours_changed = 0;
+// Whether the text colour was changed: read by finish_console, which may run in a signal handler
+// (a lock-free atomic may be used there).
+std::atomic<bool> colours_changed{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
 
 std::string lower(std::string_view text) {
   std::string result(text);
@@ -143,8 +145,7 @@ void start_console() {
 }
 
 void finish_console() {
-  if (colours_changed) {
-    colours_changed = 0;
+  if (colours_changed.exchange(false)) {
     constexpr std::string_view reset = "\033[0m";
     // Nothing more can be done for a terminal that is gone.
     static_cast<void>(platform::write_output(reset.data(), reset.size()));
@@ -241,7 +242,7 @@ bool SetConsoleTextAttribute(Handle console, std::uint16_t attributes) {
     return false;
   }
   if (state().output_terminal) {
-    colours_changed = 1;
+    colours_changed = true;
     detail::write_text(colour_sequence(attributes));
   }
   return true;

@@ -15,6 +15,7 @@ const heading = document.getElementById('heading');
 const status = document.getElementById('status');
 const statusText = document.getElementById('status-text');
 const again = document.getElementById('again');
+const retry = document.getElementById('retry');
 const another = document.getElementById('another');
 const code = document.getElementById('code');
 const sourceHeading = document.getElementById('source-heading');
@@ -39,14 +40,21 @@ terminal.open(document.getElementById('terminal'));
 
 let current = null; // the run on the terminal: {program, console}
 
-// Each program's module and compiled WebAssembly, fetched once, both at the same time.
+// Each program's module and compiled WebAssembly, fetched once, both at the same time. A load
+// that failed is forgotten, so that the next start fetches both afresh.
 const loaded = new Map();
 function load(name) {
   if (!loaded.has(name)) {
-    loaded.set(name, {
+    const files = {
       module: import(`./programs/${name}.js`),
       wasm: WebAssembly.compileStreaming(fetch(`programs/${name}.wasm`)),
+    };
+    Promise.all([files.module, files.wasm]).catch(() => {
+      if (loaded.get(name) === files) {
+        loaded.delete(name);
+      }
     });
+    loaded.set(name, files);
   }
   return loaded.get(name);
 }
@@ -57,7 +65,8 @@ function setStatus(state, text) {
   status.dataset.state = state;
   statusText.textContent = text;
   again.hidden = state !== 'ended';
-  another.hidden = state !== 'ended';
+  retry.hidden = state !== 'error';
+  another.hidden = state !== 'ended' && state !== 'error';
 }
 
 async function showSource(program) {
@@ -88,8 +97,18 @@ function ended(run, exitStatus) {
   // The focus stays on the terminal: the key that ended the pause is still coming up there.
 }
 
+// The program's files could not be fetched or compiled: the run ends before it began.
+function notLoaded(run, error) {
+  if (current !== run) {
+    return;
+  }
+  run.console.end();
+  setStatus('error', `${run.program.name} could not be loaded (${error?.message ?? error}).`);
+  retry.focus();
+}
+
 async function start(program) {
-  const { module, wasm } = load(program.name);
+  const files = load(program.name);
   current?.console.detach();
   for (const button of list.querySelectorAll('button')) {
     button.setAttribute('aria-current', String(button.dataset.program === program.name));
@@ -113,17 +132,28 @@ async function start(program) {
   current = run;
   setStatus('running', `${program.name} is running: type into the terminal.`);
 
-  const { default: createProgram } = await module;
+  let createProgram;
+  try {
+    ({ default: createProgram } = await files.module);
+  } catch (error) {
+    notLoaded(run, error);
+    return;
+  }
   if (current !== run) {
     return;
   }
+  // The module starts while the WebAssembly is still being compiled; a run whose WebAssembly
+  // does not come is not started.
   const instance = await createProgram({
     exercise: run.console.calls,
     onAbort: () => ended(run, null),
     instantiateWasm: (imports, receive) => {
-      wasm
+      files.wasm
         .then((compiled) => WebAssembly.instantiate(compiled, imports))
-        .then((made) => receive(made));
+        .then(
+          (made) => receive(made),
+          (error) => notLoaded(run, error),
+        );
       return {};
     },
   });
@@ -177,13 +207,22 @@ for (const program of programs) {
 }
 
 again.addEventListener('click', () => start(current.program));
+retry.addEventListener('click', () => start(current.program));
 another.addEventListener('click', () => {
   list.querySelector('[aria-current="true"]')?.focus() ?? list.querySelector('button')?.focus();
 });
 
-const chosen = programs.find((program) => `#${program.name}` === location.hash);
-if (chosen !== undefined) {
-  start(chosen);
+// The address names the exercise to start, as the list's buttons set it; a change of it (an
+// address typed, a step back in the history) starts the one it names.
+const named = () => programs.find((program) => `#${program.name}` === location.hash);
+window.addEventListener('hashchange', () => {
+  const chosen = named();
+  if (chosen !== undefined) {
+    start(chosen);
+  }
+});
+if (named() !== undefined) {
+  start(named());
 }
 // What the page's tests read: the terminal, as a person sees it.
 window.exercisePage = { terminal };

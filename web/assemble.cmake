@@ -11,7 +11,7 @@ endfunction()
 
 set(EXERCISES_COUNT_WORD ${COUNT_WORD})
 configure_file(${WEB_DIR}/index.html ${SITE}/index.html @ONLY)
-foreach(file style.css app.js console.js codepage.js)
+foreach(file style.css app.js console.js)
   copy(${WEB_DIR}/${file} ${SITE}/${file})
 endforeach()
 

@@ -6,7 +6,9 @@
 // taken as typed, line breaks included. Ctrl-D on an empty line is the end of the input (on a
 // line with text, it hands over the text without a line break); Ctrl-C interrupts the program.
 // During a pause every key is one key, taken without echo.
-import { codePage, untranslated } from './codepage.js';
+//
+// Both ways the text is UTF-8: the program's console layer converts its code page. A character
+// may come in two writes (the terminal joins it) and may go in two reads (the layer joins it).
 
 const ENTER = '\r';
 const LINE_FEED = '\n';
@@ -17,24 +19,14 @@ const CONTROL_D = '\x04';
 const ESCAPE = '\x1b';
 const TAB = '\t';
 
-// How many cells a character takes on the terminal: 2 for the wide East Asian ones.
-function cellsOf(character) {
-  const code = character.codePointAt(0);
-  const wide =
-    (code >= 0x1100 && code <= 0x115f) ||
-    (code >= 0x2e80 && code <= 0xa4cf) ||
-    (code >= 0xac00 && code <= 0xd7a3) ||
-    (code >= 0xf900 && code <= 0xfaff) ||
-    (code >= 0xfe30 && code <= 0xfe4f) ||
-    (code >= 0xff00 && code <= 0xff60) ||
-    (code >= 0xffe0 && code <= 0xffe6) ||
-    (code >= 0x1f300 && code <= 0x1faff) ||
-    (code >= 0x20000 && code <= 0x3fffd);
-  return wide ? 2 : 1;
-}
-
 // The end of the input, in the queue of what the program has still to read.
 const END_OF_INPUT = 'end of input';
+
+// Where the terminal's cursor is, counted in cells from the start of its buffer.
+function cursorCell(terminal) {
+  const buffer = terminal.buffer.active;
+  return (buffer.baseY + buffer.cursorY) * terminal.cols + buffer.cursorX;
+}
 
 export class ProgramConsole {
   // `terminal` is the xterm.js terminal; `onTitle(text)` is told the window title the program
@@ -42,10 +34,12 @@ export class ProgramConsole {
   constructor(terminal, { onTitle }) {
     this.terminal = terminal;
     this.onTitle = onTitle;
-    this.output = untranslated();
-    this.input = untranslated();
-    this.line = []; // the line being typed: for each character, its bytes and its cells
-    this.lineStart = 0; // the cursor's column when the line began
+    // The line being typed, as the terminal drew it: for each piece of the screen, its text
+    // (a character, with the combining marks drawn on it) and the cells the cursor moved over
+    // when it was echoed, null until the terminal has drawn it.
+    this.line = [];
+    this.unmeasured = 0; // echoed pieces the terminal has not drawn yet
+    this.held = ''; // typed text that waits for the terminal's drawing (after a Backspace)
     this.queue = []; // lines handed over and not yet read: byte arrays, or END_OF_INPUT
     this.pendingRead = null; // {size, resolve} while the program waits for input
     this.keyMode = false;
@@ -60,7 +54,7 @@ export class ProgramConsole {
     return {
       write: (bytes) => {
         if (!this.detached) {
-          this.terminal.write(this.output.decode(bytes));
+          this.terminal.write(bytes);
         }
       },
       read: (size) => this.read(size),
@@ -69,18 +63,16 @@ export class ProgramConsole {
       endKeyWait: () => {
         this.keyMode = false;
       },
-      // A decoder of its own, so that no half character of the output is taken into the title.
-      setTitle: (bytes) =>
-        this.onTitle((codePage(this.output.number) ?? untranslated()).decode(bytes)),
+      setTitle: (bytes) => this.onTitle(new TextDecoder().decode(bytes)),
+      // The layer picks its code page from the language, as a terminal's locale gives it.
       language: () => navigator.language ?? '',
-      setOutputCodePage: (number) => this.setOutputCodePage(number),
-      setInputCodePage: (number) => this.setInputCodePage(number),
     };
   }
 
   // The program has ended: keys typed from now on reach no one.
   end() {
     this.ended = true;
+    this.held = '';
   }
 
   // Another run takes over the terminal: this program is interrupted, out of sight.
@@ -89,7 +81,7 @@ export class ProgramConsole {
     if (!this.ended) {
       this.interrupt();
     }
-    this.ended = true;
+    this.end();
   }
 
   // A text from the terminal: keys typed, or a pasted text.
@@ -114,28 +106,45 @@ export class ProgramConsole {
       // A key that sends an escape sequence (an arrow, a function key) does not edit a line.
       return;
     }
-    let echo = '';
-    for (const character of data) {
+    if (this.held !== '') {
+      // Taken in turn, once the terminal has drawn what came before.
+      this.held += data;
+      return;
+    }
+    this.takeText(data);
+  }
+
+  // Line mode: the characters of `text` one after another.
+  takeText(text) {
+    const characters = Array.from(text);
+    for (const [k, character] of characters.entries()) {
       if (character === CONTROL_C) {
-        this.terminal.write(echo);
         this.interrupt();
         return;
       }
-      echo += this.takeCharacter(character);
+      if ((character === BACKSPACE || character === CONTROL_H) && this.unmeasured > 0) {
+        // Backspace takes away the cells the terminal drew: wait until it has drawn them.
+        this.held = characters.slice(k).join('');
+        break;
+      }
+      this.takeCharacter(character);
     }
-    this.terminal.write(echo);
     this.serveRead();
   }
 
-  // Line mode: one character typed; returns what the terminal echoes.
+  // Line mode: one character typed, echoed as the terminal takes it.
   takeCharacter(character) {
     if (character === ENTER || character === LINE_FEED) {
       this.handOver(LINE_FEED);
-      return '\r\n';
+      this.terminal.write('\r\n');
+      return;
     }
     if (character === BACKSPACE || character === CONTROL_H) {
       const last = this.line.pop();
-      return last === undefined ? '' : '\b \b'.repeat(last.cells);
+      if (last !== undefined) {
+        this.terminal.write('\b \b'.repeat(last.cells));
+      }
+      return;
     }
     if (character === CONTROL_D) {
       if (this.line.length === 0) {
@@ -143,51 +152,50 @@ export class ProgramConsole {
       } else {
         this.handOver('');
       }
-      return '';
-    }
-    if (character === TAB) {
-      // A tab is part of the line; on the screen it reaches the next multiple of 8 columns.
-      const column = this.lineColumn();
-      const cells = Math.max(1, Math.min(8 - (column % 8), this.terminal.cols - column - 1));
-      this.line.push({ bytes: Uint8Array.of(0x09), cells });
-      return ' '.repeat(cells);
+      return;
     }
     const code = character.codePointAt(0);
-    if (code < 0x20 || code === 0x7f || (code >= 0x80 && code < 0xa0)) {
+    if (character !== TAB && (code < 0x20 || code === 0x7f || (code >= 0x80 && code < 0xa0))) {
       // Other control characters do not edit a line.
-      return '';
+      return;
     }
-    // Echoed as typed, as a console shows it, though the program may get "?" for it.
-    if (this.line.length === 0) {
-      this.lineStart = this.terminal.buffer.active.cursorX;
-    }
-    const cells = cellsOf(character);
-    this.line.push({ bytes: this.input.encode(character), cells });
-    return character;
+    // Echoed as typed, as a console shows it, though the program may get "?" for it. A tab is
+    // part of the line too; on the screen it moves to the next tab stop.
+    const piece = { text: character, cells: null };
+    this.line.push(piece);
+    ++this.unmeasured;
+    let before = 0;
+    this.terminal.write('', () => {
+      before = cursorCell(this.terminal);
+    });
+    this.terminal.write(character, () => {
+      this.drawn(piece, Math.max(0, cursorCell(this.terminal) - before));
+    });
   }
 
-  // The column the next typed character goes to, on the last row of the line.
-  lineColumn() {
-    if (this.line.length === 0) {
-      this.lineStart = this.terminal.buffer.active.cursorX;
+  // The terminal has drawn `piece` over `cells` cells. What takes none (a combining mark) is
+  // drawn on the cell before it and goes with that cell.
+  drawn(piece, cells) {
+    piece.cells = cells;
+    if (cells === 0 && piece.text !== TAB) {
+      const at = this.line.indexOf(piece);
+      if (at > 0) {
+        this.line[at - 1].text += piece.text;
+        this.line.splice(at, 1);
+      }
     }
-    const used = this.line.reduce((sum, typed) => sum + typed.cells, 0);
-    return (this.lineStart + used) % this.terminal.cols;
+    --this.unmeasured;
+    if (this.unmeasured === 0 && this.held !== '' && !this.ended) {
+      const held = this.held;
+      this.held = '';
+      this.takeText(held);
+    }
   }
 
   handOver(ending) {
-    const total = this.line.reduce((sum, typed) => sum + typed.bytes.length, 0) + ending.length;
-    const bytes = new Uint8Array(total);
-    let at = 0;
-    for (const typed of this.line) {
-      bytes.set(typed.bytes, at);
-      at += typed.bytes.length;
-    }
-    if (ending !== '') {
-      bytes[at] = ending.charCodeAt(0);
-    }
+    const text = this.line.map((piece) => piece.text).join('') + ending;
     this.line = [];
-    this.queue.push(bytes);
+    this.queue.push(new TextEncoder().encode(text));
   }
 
   interrupt() {
@@ -196,6 +204,7 @@ export class ProgramConsole {
     }
     this.interrupted = true;
     this.line = [];
+    this.held = '';
     this.queue = [];
     this.serveRead();
     if (this.pendingKey !== null) {
@@ -246,6 +255,7 @@ export class ProgramConsole {
   beginKeyWait() {
     this.keyMode = true;
     this.line = [];
+    this.held = '';
     this.queue = this.queue.filter((item) => item === END_OF_INPUT);
   }
 
@@ -257,24 +267,5 @@ export class ProgramConsole {
     return new Promise((resolve) => {
       this.pendingKey = resolve;
     });
-  }
-
-  // False, and the code page unchanged, where the browser does not know it.
-  setOutputCodePage(number) {
-    const page = codePage(number);
-    if (page === null) {
-      return false;
-    }
-    this.output = page;
-    return true;
-  }
-
-  setInputCodePage(number) {
-    const page = codePage(number);
-    if (page === null) {
-      return false;
-    }
-    this.input = page;
-    return true;
   }
 }

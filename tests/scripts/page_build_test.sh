@@ -22,7 +22,7 @@ source=$work/source
 build=$work/build
 mkdir -p "$source/cmake" "$source/web" "$source/stub" "$work/bin"
 cp "$root/cmake/Exercise.cmake" "$source/cmake/"
-for file in CMakeLists.txt assemble.cmake index.html style.css app.js console.js codepage.js \
+for file in CMakeLists.txt assemble.cmake index.html style.css app.js console.js \
   packages.mjs package.json package-lock.json; do
   cp "$root/web/$file" "$source/web/"
 done

@@ -7,15 +7,15 @@ import { execFileSync, spawnSync } from 'node:child_process';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 
-import { codePage, encodeText } from '../codepage.js';
 import { ExercisePage, launch, ROOT, serve } from './harness.js';
+import * as windows1251 from './windows1251.js';
 
 const NATIVE = process.env.EXERCISE_NATIVE_DIR ?? path.join(ROOT, 'build/release/bin');
 const INVITATION = 'Press any key to continue . . . ';
+const MOST_END_OF_INPUT_PRESSES = 5;
 
 // The texts of the table are bytes, one character of the JSON each.
 const bytesOf = (text) => Uint8Array.from(text, (character) => character.charCodeAt(0));
-const windows1251 = codePage(1251);
 const shown = (text) => windows1251.decode(bytesOf(text));
 
 const table = JSON.parse(execFileSync(path.join(NATIVE, 'dialogue-table'), { encoding: 'latin1' }));
@@ -85,9 +85,10 @@ async function waitForScreen(expected, what) {
 }
 
 // Plays a run to its end: each answer typed key by key once the screen shows everything up to
-// its prompt, then a key at the pause.
-async function play(program, output, turns) {
-  await page.choose(program);
+// its prompt, then a key at the pause. `start` starts the program (by default a click in the
+// list).
+async function play(program, output, turns, start = () => page.choose(program)) {
+  await start();
   const { steps, rest } = transcript(output, turns);
   for (const [k, { screen, answer }] of steps.entries()) {
     await waitForScreen(screen, `${program} before answer ${k + 1}`);
@@ -252,13 +253,14 @@ test('Ctrl-C ends a program at once, at a prompt and at the pause', async () => 
 // the same bytes.
 async function answerOnce(program, firstPrompt, typed, enter) {
   const line = typed + '\n';
-  const output = nativeOutput(program, encodeText(windows1251, line));
+  const output = nativeOutput(program, windows1251.encode(line));
   await page.choose(program);
   const { steps, rest } = transcript(output, [{ prompt: firstPrompt, answer: line }]);
   await waitForScreen(steps[0].screen, `${program} at its first prompt`);
   await enter(line);
   const whole = steps[0].screen + line + rest;
-  for (;;) {
+  // A few presses of Ctrl-D end any dialogue: once ended, the input stays ended.
+  for (let presses = 0; ; ++presses) {
     const screen = await page.screen();
     if (screen === onScreen(whole + INVITATION)) {
       break;
@@ -266,6 +268,8 @@ async function answerOnce(program, firstPrompt, typed, enter) {
     const stable = await new Promise((resolve) =>
       setTimeout(async () => resolve((await page.screen()) === screen), 200));
     if (stable && (await page.state()) === 'running' && !screen.endsWith(INVITATION.trimEnd())) {
+      assert.ok(presses < MOST_END_OF_INPUT_PRESSES,
+        `${program} still reads after ${presses} presses of Ctrl-D; the terminal shows:\n${screen}`);
       await page.press('d', 'Control');
     } else if (stable) {
       break;
@@ -276,6 +280,35 @@ async function answerOnce(program, firstPrompt, typed, enter) {
   assert.equal(await page.waitForEnd(), `${program} has ended.`);
   assert.equal(await page.screen(), onScreen(`${whole}${INVITATION}\n`));
 }
+
+test('Backspace takes away what the terminal drew for the last character; the program gets what the screen shows', async (t) => {
+  // The keys ("\x7f" is Backspace), typed one by one or pasted at once, and the line the
+  // program gets.
+  for (const [how, keys, line] of [
+    ['typed', 'ab😀\x7f', 'ab'],
+    ['typed', 'ae\u0301\x7f', 'a'], // a combining mark belongs to the letter it is drawn on
+    ['typed', 'a日\x7fb', 'ab'],
+    ['typed', 'ab\t\x7fc', 'abc'],
+    ['pasted', 'ae\u0301\x7fb😀\x7f\x7fc', 'ac'],
+  ]) {
+    await t.test(`${how} ${JSON.stringify(keys).replaceAll('\x7f', '⌫')}`, async () => {
+      await answerOnce('word-backwards', ' Wywedete niz: ', line, async () => {
+        if (how === 'pasted') {
+          await page.paste(`${keys}\n`);
+          return;
+        }
+        for (const [k, part] of keys.split('\x7f').entries()) {
+          if (k > 0) {
+            await page.press('Backspace');
+          }
+          await page.type(part);
+        }
+        await page.type('\n');
+      });
+      expectNoProblems();
+    });
+  }
+});
 
 test('a pasted line of 10,000 characters ends like any other input, in every program', async (t) => {
   const long = '7'.repeat(5000) + 'x'.repeat(5000);
@@ -291,6 +324,10 @@ test('a pasted line of 10,000 characters ends like any other input, in every pro
 test('characters outside ASCII reach the program in its code page, "?" where it has none', async () => {
   await answerOnce('word-backwards', ' Wywedete niz: ', 'дума', (line) => page.type(line));
   assert.match(await page.screen(), /амуд/);
+  // Two bytes a letter as the page hands them over, 20,001 in all: reads split letters.
+  const long = `x${'дума'.repeat(2500)}`;
+  await answerOnce('word-backwards', ' Wywedete niz: ', long, (line) => page.paste(line));
+  assert.ok((await page.screen()).includes(`${'амуд'.repeat(2500)}x`));
   await answerOnce('text-symmetry', 'Wywedete niz: ', 'капак', (line) => page.type(line));
   await answerOnce('text-symmetry', 'Wywedete niz: ', 'a日a', (line) => page.type(line));
   assert.match(await page.screen(), /'a\?a'/);
@@ -316,4 +353,65 @@ test('the code page follows the browser language: Windows-1252 for a German brow
   await opened.waitForEnd();
   assert.deepEqual(opened.problems, []);
   await german.close();
+});
+
+test('a program that cannot be loaded says so, and "Try again" loads it afresh', async (t) => {
+  for (const [program, kind] of [['figure-stack', 'wasm'], ['uneven-reflect', 'js']]) {
+    await t.test(`${program}.${kind}`, async () => {
+      const opened = await ExercisePage.open(browser.browser, server.address);
+      const failing = `${server.address}programs/${program}.${kind}`;
+      await opened.page.setRequestInterception(true);
+      let failures = 0;
+      opened.page.on('request', (request) => {
+        if (failures === 0 && request.url() === failing) {
+          ++failures;
+          request.abort('failed');
+        } else {
+          request.continue();
+        }
+      });
+      await opened.page.click(`nav button[data-program="${program}"]`);
+      await opened.page.waitForSelector('#status[data-state="error"]', { timeout: 10000 });
+      assert.match(await opened.page.$eval('#status-text', (text) => text.textContent),
+        new RegExp(`^${program} could not be loaded`));
+      assert.equal(await opened.page.$eval('#again', (button) => button.hidden), true);
+
+      await opened.page.click('#retry');
+      await opened.page.waitForSelector('#status[data-state="running"]');
+      const dialogue = table.find((entry) => entry.program === program);
+      await opened.waitForEnding(shown(dialogue.turns[0].prompt));
+      assert.equal(await opened.page.$eval('#retry', (button) => button.hidden), true);
+      await opened.press('c', 'Control');
+      assert.equal(await opened.waitForEnd(), `${program} was interrupted (Ctrl-C).`);
+      assert.equal(failures, 1);
+      // The failed request itself, as the browser reports it, and nothing else.
+      assert.deepEqual(opened.problems, [`failed: ${failing}`,
+        'console error: Failed to load resource: net::ERR_FAILED']);
+      await opened.page.close();
+    });
+  }
+});
+
+test("the exercise named after # in the address starts when the address changes", async () => {
+  const starts = [
+    ['word-backwards', () => page.page.evaluate(() => { location.hash = '#word-backwards'; })],
+    // Back in the history: the address the click in the list gave.
+    ['numeral-writer', () => page.page.evaluate(() => history.back())],
+  ];
+  await page.choose('numeral-writer');
+  await page.waitForEnding('number [1..3099]: ');
+  for (const [program, start] of starts) {
+    const dialogue = table.find((entry) => entry.program === program);
+    const turns = dialogue.turns.map(({ prompt, answer }) => ({
+      prompt: shown(prompt),
+      answer: shown(answer),
+    }));
+    await play(program, shown(dialogue.output), turns, async () => {
+      await start();
+      await page.page.waitForSelector(`nav button[data-program="${program}"][aria-current="true"]`,
+        { timeout: 10000 });
+    });
+    assert.equal(await page.page.$eval('#heading', (heading) => heading.textContent), program);
+  }
+  expectNoProblems();
 });
