@@ -31,20 +31,21 @@ decides() {
 }
 
 decides "a bare machine, to run"      run   "" "" "g++ cmake ninja-build"
-decides "a bare machine, to test"     tests "" "" "g++ cmake ninja-build libgtest-dev"
-decides "two purposes name each package once" "run tests" "" "" "g++ cmake ninja-build libgtest-dev"
+decides "a bare machine, to test"     tests "" "" "g++ cmake ninja-build libgtest-dev clang"
+decides "two purposes name each package once" "run tests" "" "" \
+  "g++ cmake ninja-build libgtest-dev clang"
 decides "every package installed"     "run tests windows web" \
-  "g++ cmake ninja-build libgtest-dev g++-mingw-w64-x86-64 wine wine64 emscripten chromium nodejs npm python3" "" ""
-decides "only the missing ones"       tests "cmake libgtest-dev" "" "g++ ninja-build"
+  "g++ cmake ninja-build libgtest-dev clang g++-mingw-w64-x86-64 wine wine64 emscripten chromium nodejs npm python3" "" ""
+decides "only the missing ones"       tests "cmake libgtest-dev" "clang++" "g++ ninja-build"
 decides "a package's name inside another's is not it" run "cmake-data ninja g++-12" "" "g++ cmake ninja-build"
 decides "commands stand for packages" run "" "g++ cmake ninja" ""
 decides "node and npm from elsewhere" web "" "node npm cmake ninja" "emscripten chromium python3"
-decides "a library only by its package" tests "" "g++ cmake ninja gtest" "libgtest-dev"
+decides "a library only by its package" tests "" "g++ cmake ninja gtest clang++" "libgtest-dev"
 decides "Wine's 64-bit part only by its package" windows "wine" "wine cmake ninja" "g++-mingw-w64-x86-64 wine64"
 decides "the Windows leg needs no native compiler" windows "" "" \
   "cmake ninja-build g++-mingw-w64-x86-64 wine wine64"
 decides "a CMake older than 3.25 is none" run "" "g++ cmake:3.22.1 ninja" "cmake"
-decides "CMake 3.25 and later will do" "run tests" "libgtest-dev" "g++ cmake:3.25.0 ninja" ""
+decides "CMake 3.25 and later will do" "run tests" "libgtest-dev" "g++ cmake:3.25.0 ninja clang++" ""
 decides "so does a new major version" run "" "g++ cmake:4.0.2 ninja" ""
 decides "a CMake that tells no version is none" run "" "g++ cmake: ninja" "cmake"
 decides "Debian's CMake installed decides" run "cmake" "g++ cmake:3.22.1 ninja" ""
