@@ -123,6 +123,22 @@ int Terminal::wait_exit(std::chrono::milliseconds limit) {
   return status_;
 }
 
+std::string Terminal::unread() {
+  // Out of line mode the terminal hands over a line not yet ended as well.
+  termios raw = modes();
+  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+  raw.c_cc[VMIN] = 0;
+  raw.c_cc[VTIME] = 0;
+  ::tcsetattr(slave_, TCSANOW, &raw);
+  std::string text;
+  char chunk[256];
+  ssize_t got = 0;
+  while ((got = ::read(slave_, chunk, sizeof chunk)) > 0) {
+    text.append(chunk, static_cast<std::size_t>(got));
+  }
+  return text;
+}
+
 bool Terminal::keeps_waiting(std::chrono::milliseconds patience) {
   const auto deadline = std::chrono::steady_clock::now() + patience;
   while (std::chrono::steady_clock::now() < deadline) {
