@@ -5,7 +5,13 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
+#if defined(__APPLE__)
+#include <util.h>  // openpty; on Linux it is in pty.h
+#else
+#include <pty.h>
+#endif
 
 #include <cerrno>
 #include <cstdlib>
@@ -46,7 +52,7 @@ bool starts_with(std::string_view text, std::string_view prefix) {
 }
 
 // What the Windows command processor adds to a program's own output.
-std::string as_native_output(std::string out) {
+std::string as_native_output(std::string out, bool with_console, std::string& chcp_line) {
   std::string text;
   text.reserve(out.size());
   for (std::size_t k = 0; k < out.size(); ++k) {
@@ -54,10 +60,16 @@ std::string as_native_output(std::string out) {
       text += out[k];
     }
   }
-  // "chcp 1251" and "cls" come first, where a program uses them.
-  for (const std::string_view chcp : {"Active code page: 1251\n", "Invalid code page\n"}) {
-    if (starts_with(text, chcp)) {
+  // "chcp 1251" and "cls" come first, where a program uses them. A working "chcp 1251" names
+  // the code page; with no console there is none to set, and Wine's cmd says so for any code
+  // page: only a run with a console shows that the command itself was right.
+  constexpr std::string_view set = "Active code page: 1251\n";
+  constexpr std::string_view no_console = "Invalid code page\n";
+  for (const std::string_view chcp : {set, no_console}) {
+    if (starts_with(text, chcp) && (chcp == set || !with_console)) {
+      chcp_line = chcp;
       text.erase(0, chcp.size());
+      break;
     }
   }
   if (starts_with(text, "\f")) {
@@ -150,7 +162,18 @@ class Session {
     int in_pipe[2];
     int out_pipe[2];
     int err_pipe[2];
-    if (::pipe(in_pipe) != 0 || ::pipe(out_pipe) != 0 || ::pipe(err_pipe) != 0) {
+    if (::pipe(in_pipe) != 0 || ::pipe(out_pipe) != 0) {
+      throw std::runtime_error("pipe failed");
+    }
+    if (output == Output::pipe_with_console) {
+      // A terminal in raw mode: what the program writes to standard error arrives unchanged.
+      termios raw{};
+      ::cfmakeraw(&raw);
+      if (::openpty(&err_pipe[0], &err_pipe[1], nullptr, &raw, nullptr) != 0) {
+        throw std::runtime_error("openpty failed");
+      }
+      with_console_ = true;
+    } else if (::pipe(err_pipe) != 0) {
       throw std::runtime_error("pipe failed");
     }
     if (output == Output::broken_pipe) {
@@ -265,7 +288,7 @@ class Session {
     reaped_ = true;
     result.status = exit_status(wait_status);
     if (on_windows_runner()) {
-      result.out = as_native_output(std::move(result.out));
+      result.out = as_native_output(std::move(result.out), with_console_, result.chcp_line);
     }
     return std::move(result);
   }
@@ -281,6 +304,7 @@ class Session {
   }
 
   pid_t child_ = -1;
+  bool with_console_ = false;
   bool reaped_ = false;
   int to_child_ = -1;
   int from_child_[2] = {-1, -1};

@@ -14,6 +14,9 @@ struct Run {
   std::string err;  // standard error: empty unless something went wrong (a sanitizer report)
   int status = -1;  // exit status, or 128 + the signal that ended it
   bool timed_out = false;
+  // Under a Windows runner, the line of "chcp" taken out of `out` ("Active code page: 1251\n"
+  // or, without a console, "Invalid code page\n"); empty where there was none.
+  std::string chcp_line;
 };
 
 // What runs the programs, from $EXERCISE_RUNNER_KIND: the build's own programs (native, the
@@ -47,6 +50,10 @@ enum class Output {
   pipe,         // a pipe the test reads to the end
   closed,       // no standard output at all (program >&-)
   broken_pipe,  // a pipe whose reader has gone away before the program writes
+  // A pipe the test reads to the end, with standard error on a pseudo-terminal: under Wine the
+  // program then has a console, as one started from a command prompt has, and "chcp" can set
+  // its code page (without one Wine's cmd answers every "chcp N" with "Invalid code page").
+  pipe_with_console,
 };
 
 // Starts the program, writes `input` to its standard input and closes it, and waits for the
