@@ -72,8 +72,13 @@ void Terminal::read_available(std::chrono::milliseconds limit) {
 }
 
 bool Terminal::wait_for(std::string_view text, std::chrono::milliseconds limit) {
+  return wait_for_after(0, text, limit);
+}
+
+bool Terminal::wait_for_after(std::size_t from, std::string_view text,
+                              std::chrono::milliseconds limit) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (shown_.find(text) == std::string::npos) {
+  while (shown_.find(text, from) == std::string::npos) {
     if (std::chrono::steady_clock::now() >= deadline) {
       return false;
     }

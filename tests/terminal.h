@@ -27,6 +27,9 @@ class Terminal {
 
   // Reads what the program shows until `text` has appeared; false if it did not in time.
   bool wait_for(std::string_view text, std::chrono::milliseconds limit = std::chrono::seconds(10));
+  // The same, for `text` shown at `from` or later in what the program has shown.
+  bool wait_for_after(std::size_t from, std::string_view text,
+                      std::chrono::milliseconds limit = std::chrono::seconds(10));
   void send(std::string_view keys);
   void signal(int signal_number);
   bool running();
