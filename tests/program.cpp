@@ -43,8 +43,15 @@ const char* environment(const char* name) {
   return value != nullptr && *value != '\0' ? value : nullptr;
 }
 
+// A setting of the tests, by its name, or by the name it had before ("EXERCISE_RUNNER" for
+// "EXERCISES_RUNNER"), which still counts where the new one is not set.
+const char* setting(const char* name, const char* old_name) {
+  const char* value = environment(name);
+  return value != nullptr ? value : environment(old_name);
+}
+
 const char* runner() {
-  return environment("EXERCISE_RUNNER");
+  return setting("EXERCISES_RUNNER", "EXERCISE_RUNNER");
 }
 
 bool starts_with(std::string_view text, std::string_view prefix) {
@@ -88,10 +95,10 @@ std::string as_native_output(std::string out, bool with_console, std::string& ch
   return text;
 }
 
-// With $EXERCISE_RECORD_INPUTS set to a folder, every input a test gives a program is kept
+// With $EXERCISES_RECORD_INPUTS set to a folder, every input a test gives a program is kept
 // there as <folder>/<program>/<number>: the seeds of the fuzzing campaign.
 void record_input(std::string_view name, std::string_view input) {
-  const char* folder = std::getenv("EXERCISE_RECORD_INPUTS");
+  const char* folder = std::getenv("EXERCISES_RECORD_INPUTS");
   if (folder == nullptr || *folder == '\0') {
     return;
   }
@@ -107,11 +114,12 @@ void record_input(std::string_view name, std::string_view input) {
 }  // namespace
 
 RunnerKind runner_kind() {
-  const char* kind = environment("EXERCISE_RUNNER_KIND");
+  const char* kind = setting("EXERCISES_RUNNER_KIND", "EXERCISE_RUNNER_KIND");
   if (kind == nullptr) {
     if (runner() != nullptr) {
-      throw std::invalid_argument(std::string("EXERCISE_RUNNER is ") + runner() +
-                                  ", but EXERCISE_RUNNER_KIND does not say what it runs");
+      throw std::invalid_argument(std::string("EXERCISES_RUNNER is ") + runner() +
+                                  ", but EXERCISES_RUNNER_KIND does not say what it runs: set "
+                                  "EXERCISES_RUNNER_KIND=windows for Windows programs");
     }
     return RunnerKind::native;
   }
@@ -122,7 +130,7 @@ RunnerKind runner_kind() {
   if (name == "windows") {
     return RunnerKind::windows;
   }
-  throw std::invalid_argument("EXERCISE_RUNNER_KIND is " + std::string(name) +
+  throw std::invalid_argument("EXERCISES_RUNNER_KIND is " + std::string(name) +
                               ", which is neither native nor windows");
 }
 
@@ -143,12 +151,12 @@ int sweep_stride() {
   if (on_windows_runner()) {
     return 250;
   }
-  return EXERCISE_SANITIZED != 0 ? 20 : 1;
+  return EXERCISES_TESTS_SANITIZED != 0 ? 20 : 1;
 }
 
 std::string program_path(std::string_view name) {
-  const char* dir = std::getenv("EXERCISE_DIR");
-  return std::string(dir != nullptr ? dir : EXERCISE_DIR) + "/" + std::string(name) +
+  const char* dir = setting("EXERCISES_DIR", "EXERCISE_DIR");
+  return std::string(dir != nullptr ? dir : EXERCISES_TESTS_PROGRAM_DIR) + "/" + std::string(name) +
          (on_windows_runner() ? ".exe" : "");
 }
 

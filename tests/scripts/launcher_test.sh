@@ -3,7 +3,7 @@
 # prompt as it comes, the direct start, the list alone, and the list on a narrow terminal.
 #   launcher_test.sh BIN_DIR   (the built programs)
 set -uo pipefail
-[ -z "${EXERCISE_RUNNER:-}" ] || exit 77  # the launcher starts native programs only
+[ -z "${EXERCISES_RUNNER:-${EXERCISE_RUNNER:-}}" ] || exit 77  # the launcher starts native programs only
 here=$(cd "$(dirname "$0")" && pwd)
 launcher=$here/../../scripts/launcher
 bin=$(cd "$1" && pwd)

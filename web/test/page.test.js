@@ -10,7 +10,7 @@ import { after, before, test } from 'node:test';
 import { codePage, encodeText } from '../codepage.js';
 import { ExercisePage, launch, ROOT, serve } from './harness.js';
 
-const NATIVE = process.env.EXERCISE_NATIVE_DIR ?? path.join(ROOT, 'build/release/bin');
+const NATIVE = process.env.EXERCISES_NATIVE_DIR ?? path.join(ROOT, 'build/release/bin');
 const INVITATION = 'Press any key to continue . . . ';
 
 // The texts of the table are bytes, one character of the JSON each.
