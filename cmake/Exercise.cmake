@@ -1,9 +1,9 @@
 # Whether the sanitizers are in: the suite's own sanitizer build, or -fsanitize= in the user's
 # flags. Sanitized programs cannot be linked statically.
-set(EXERCISES_SANITIZED ${EXERCISES_SANITIZE})
+set(exercises_sanitized ${EXERCISES_SANITIZE})
 string(TOUPPER "${CMAKE_BUILD_TYPE}" build_type)
 if("${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${build_type}} ${CMAKE_EXE_LINKER_FLAGS}" MATCHES "-fsanitize=")
-  set(EXERCISES_SANITIZED ON)
+  set(exercises_sanitized ON)
 endif()
 
 # Compiler settings shared by the programs, the console layer and the tests.
@@ -35,7 +35,7 @@ target_include_directories(exercise_options INTERFACE ${CMAKE_BINARY_DIR}/genera
 # time of an empty program, where loading the C++ library alone takes longer than the whole
 # dialogue. A packager whose system links dynamically turns EXERCISES_STATIC off.
 add_library(exercise_linking INTERFACE)
-if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND EXERCISES_STATIC AND NOT EXERCISES_SANITIZED)
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND EXERCISES_STATIC AND NOT exercises_sanitized)
   target_link_options(exercise_linking INTERFACE -static)
 endif()
 

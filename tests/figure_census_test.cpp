@@ -8,12 +8,10 @@
 
 #include "expect.h"
 #include "program.h"
-#include "terminal.h"
 
 namespace {
 
 using testing_support::run;
-using testing_support::Terminal;
 
 constexpr std::string_view statement =
     "\n  Imate wywedeni 2 estestweni chisla M,N \n"
@@ -135,40 +133,6 @@ TEST(FigureCensus, UnreadableInputEndsTheDialogue) {
   for (const auto& c : cases) {
     expect_dialogue(c.input, c.after_statement);
   }
-}
-
-using FigureCensusOnTerminal = testing_support::TerminalTest;
-
-TEST_F(FigureCensusOnTerminal, PausesAfterTheLastAnswer) {
-  Terminal terminal("figure-census");
-  ASSERT_TRUE(terminal.wait_for(start_prompt.substr(1)));
-  terminal.send("9\r");
-  ASSERT_TRUE(terminal.wait_for(end_prompt));
-  terminal.send("10\r");
-  ASSERT_TRUE(terminal.wait_for(question.substr(1)));
-  terminal.send("n\r");
-  ASSERT_TRUE(terminal.wait_for("chisla : n\r\nPress any key to continue . . . "))
-      << terminal.shown();
-  EXPECT_TRUE(terminal.keeps_waiting()) << "the pause did not wait for a key";
-  terminal.send("q");
-  EXPECT_EQ(terminal.wait_exit(), 0);
-  EXPECT_NE(terminal.shown().find("\r\n Chisloto 10 ima broj cifri 2\r\n\r\n Obsh broj cifri na "
-                                  "chislata w redicata: 3\r\n"),
-            std::string::npos)
-      << terminal.shown();
-}
-
-TEST_F(FigureCensusOnTerminal, PausesAtTheEndOfInput) {
-  Terminal terminal("figure-census");
-  ASSERT_TRUE(terminal.wait_for(start_prompt.substr(1)));
-  terminal.send("5\r");
-  ASSERT_TRUE(terminal.wait_for(end_prompt));
-  terminal.send("\x04");  // Ctrl-D, as the user types it
-  ASSERT_TRUE(terminal.wait_for("Press any key to continue . . . ")) << terminal.shown();
-  EXPECT_TRUE(terminal.keeps_waiting()) << "the pause did not wait for a key";
-  terminal.send("q");
-  EXPECT_EQ(terminal.wait_exit(), 0);
-  EXPECT_EQ(terminal.shown().find("Chisloto"), std::string::npos) << terminal.shown();
 }
 
 }  // namespace

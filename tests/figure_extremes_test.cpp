@@ -7,12 +7,10 @@
 
 #include "expect.h"
 #include "program.h"
-#include "terminal.h"
 
 namespace {
 
 using testing_support::run;
-using testing_support::Terminal;
 
 constexpr std::string_view statement =
     "\n Imate wywedeno estestweno chislo N s broj cifri [4..44].\n"
@@ -119,35 +117,6 @@ TEST(FigureExtremes, UnreadableInputEndsTheDialogue) {
   for (const auto& c : cases) {
     expect_dialogue(c.input, c.after_statement);
   }
-}
-
-using FigureExtremesOnTerminal = testing_support::TerminalTest;
-
-TEST_F(FigureExtremesOnTerminal, PausesAfterTheLastAnswer) {
-  Terminal terminal("figure-extremes");
-  ASSERT_TRUE(terminal.wait_for(prompt));
-  terminal.send("3210\r");
-  ASSERT_TRUE(terminal.wait_for(question));
-  terminal.send("n\r");
-  ASSERT_TRUE(terminal.wait_for("<y/n>: n\r\nPress any key to continue . . . "))
-      << terminal.shown();
-  EXPECT_TRUE(terminal.keeps_waiting()) << "the pause did not wait for a key";
-  terminal.send("q");
-  EXPECT_EQ(terminal.wait_exit(), 0);
-  EXPECT_NE(terminal.shown().find("chislo:\r\n3210\r\nIzwevdam naj-malkoto chislo:\r\n123\r\n"),
-            std::string::npos)
-      << terminal.shown();
-}
-
-TEST_F(FigureExtremesOnTerminal, PausesAtTheEndOfInput) {
-  Terminal terminal("figure-extremes");
-  ASSERT_TRUE(terminal.wait_for(prompt));
-  terminal.send("\x04");  // Ctrl-D, as the user types it
-  ASSERT_TRUE(terminal.wait_for("Press any key to continue . . . ")) << terminal.shown();
-  EXPECT_TRUE(terminal.keeps_waiting()) << "the pause did not wait for a key";
-  terminal.send("q");
-  EXPECT_EQ(terminal.wait_exit(), 0);
-  EXPECT_EQ(terminal.shown().find("Izwevdam"), std::string::npos) << terminal.shown();
 }
 
 }  // namespace

@@ -8,12 +8,10 @@
 
 #include "expect.h"
 #include "program.h"
-#include "terminal.h"
 
 namespace {
 
 using testing_support::run;
-using testing_support::Terminal;
 
 constexpr std::string_view heading =
     "\n Programa za wywevdane na chislo: cifra po cifra i izwevdane po cifri. \n\n ";
@@ -124,34 +122,6 @@ TEST(FigureStack, UnreadableInputEndsTheDialogue) {
   for (const auto& c : cases) {
     expect_dialogue(c.input, turns(c.shown) + (c.prompt_shown_last ? std::string(prompt) : ""));
   }
-}
-
-using FigureStackOnTerminal = testing_support::TerminalTest;
-
-TEST_F(FigureStackOnTerminal, PausesAfterTheDecomposition) {
-  Terminal terminal("figure-stack");
-  ASSERT_TRUE(terminal.wait_for(prompt));
-  terminal.send("42\r");
-  ASSERT_TRUE(terminal.wait_for(question));
-  terminal.send("n\r");
-  ASSERT_TRUE(
-      terminal.wait_for("Naj-dqsnata cifra na chisloto e: 2  W momenta chisloto e: 0\r\n"
-                        "Press any key to continue . . . "))
-      << terminal.shown();
-  EXPECT_TRUE(terminal.keeps_waiting()) << "the pause did not wait for a key";
-  terminal.send("q");
-  EXPECT_EQ(terminal.wait_exit(), 0);
-}
-
-TEST_F(FigureStackOnTerminal, PausesAtTheEndOfInput) {
-  Terminal terminal("figure-stack");
-  ASSERT_TRUE(terminal.wait_for(prompt));
-  terminal.send("\x04");  // Ctrl-D, as the user types it
-  ASSERT_TRUE(terminal.wait_for("Press any key to continue . . . ")) << terminal.shown();
-  EXPECT_TRUE(terminal.keeps_waiting()) << "the pause did not wait for a key";
-  terminal.send("q");
-  EXPECT_EQ(terminal.wait_exit(), 0);
-  EXPECT_EQ(terminal.shown().find("Broj cifri"), std::string::npos) << terminal.shown();
 }
 
 }  // namespace

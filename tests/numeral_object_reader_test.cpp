@@ -3,6 +3,7 @@
 // credit line ends the run.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -98,6 +99,20 @@ TEST(NumeralObjectReader, NoWordShowsNoValue) {
     EXPECT_EQ(result.out, std::string(opening) + credit_line()) << '"' << input << '"';
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err, "");
+  }
+}
+
+// Started as from a command prompt, with a console, the run is the same dialogue. On Windows this
+// is where "chcp 1251" shows that it worked: only cmd's line for a code page it has set is taken
+// out of the output, never its "Invalid code page".
+TEST(NumeralObjectReader, WholeDialogueWithAConsole) {
+  const auto result = run("numeral-object-reader", "MCMXCIV\n", std::chrono::seconds(20),
+                          testing_support::Output::pipe_with_console);
+  EXPECT_EQ(result.out, answer("1994"));
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
+  if (testing_support::on_windows_runner()) {
+    EXPECT_EQ(result.chcp_line, "Active code page: 1251\n");
   }
 }
 

@@ -5,7 +5,13 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
+#if defined(__APPLE__)
+#include <util.h>  // openpty; on Linux it is in pty.h
+#else
+#include <pty.h>
+#endif
 
 #include <cerrno>
 #include <cstdlib>
@@ -37,8 +43,15 @@ const char* environment(const char* name) {
   return value != nullptr && *value != '\0' ? value : nullptr;
 }
 
+// A setting of the tests, by its name, or by the name it had before ("EXERCISE_RUNNER" for
+// "EXERCISES_RUNNER"), which still counts where the new one is not set.
+const char* setting(const char* name, const char* old_name) {
+  const char* value = environment(name);
+  return value != nullptr ? value : environment(old_name);
+}
+
 const char* runner() {
-  return environment("EXERCISE_RUNNER");
+  return setting("EXERCISES_RUNNER", "EXERCISE_RUNNER");
 }
 
 bool starts_with(std::string_view text, std::string_view prefix) {
@@ -46,7 +59,7 @@ bool starts_with(std::string_view text, std::string_view prefix) {
 }
 
 // What the Windows command processor adds to a program's own output.
-std::string as_native_output(std::string out) {
+std::string as_native_output(std::string out, bool with_console, std::string& chcp_line) {
   std::string text;
   text.reserve(out.size());
   for (std::size_t k = 0; k < out.size(); ++k) {
@@ -54,10 +67,16 @@ std::string as_native_output(std::string out) {
       text += out[k];
     }
   }
-  // "chcp 1251" and "cls" come first, where a program uses them.
-  for (const std::string_view chcp : {"Active code page: 1251\n", "Invalid code page\n"}) {
-    if (starts_with(text, chcp)) {
+  // "chcp 1251" and "cls" come first, where a program uses them. A working "chcp 1251" names
+  // the code page; with no console there is none to set, and Wine's cmd says so for any code
+  // page: only a run with a console shows that the command itself was right.
+  constexpr std::string_view set = "Active code page: 1251\n";
+  constexpr std::string_view no_console = "Invalid code page\n";
+  for (const std::string_view chcp : {set, no_console}) {
+    if (starts_with(text, chcp) && (chcp == set || !with_console)) {
+      chcp_line = chcp;
       text.erase(0, chcp.size());
+      break;
     }
   }
   if (starts_with(text, "\f")) {
@@ -76,10 +95,10 @@ std::string as_native_output(std::string out) {
   return text;
 }
 
-// With $EXERCISE_RECORD_INPUTS set to a folder, every input a test gives a program is kept
+// With $EXERCISES_RECORD_INPUTS set to a folder, every input a test gives a program is kept
 // there as <folder>/<program>/<number>: the seeds of the fuzzing campaign.
 void record_input(std::string_view name, std::string_view input) {
-  const char* folder = std::getenv("EXERCISE_RECORD_INPUTS");
+  const char* folder = std::getenv("EXERCISES_RECORD_INPUTS");
   if (folder == nullptr || *folder == '\0') {
     return;
   }
@@ -95,11 +114,12 @@ void record_input(std::string_view name, std::string_view input) {
 }  // namespace
 
 RunnerKind runner_kind() {
-  const char* kind = environment("EXERCISE_RUNNER_KIND");
+  const char* kind = setting("EXERCISES_RUNNER_KIND", "EXERCISE_RUNNER_KIND");
   if (kind == nullptr) {
     if (runner() != nullptr) {
-      throw std::invalid_argument(std::string("EXERCISE_RUNNER is ") + runner() +
-                                  ", but EXERCISE_RUNNER_KIND does not say what it runs");
+      throw std::invalid_argument(std::string("EXERCISES_RUNNER is ") + runner() +
+                                  ", but EXERCISES_RUNNER_KIND does not say what it runs: set "
+                                  "EXERCISES_RUNNER_KIND=windows for Windows programs");
     }
     return RunnerKind::native;
   }
@@ -110,7 +130,7 @@ RunnerKind runner_kind() {
   if (name == "windows") {
     return RunnerKind::windows;
   }
-  throw std::invalid_argument("EXERCISE_RUNNER_KIND is " + std::string(name) +
+  throw std::invalid_argument("EXERCISES_RUNNER_KIND is " + std::string(name) +
                               ", which is neither native nor windows");
 }
 
@@ -131,12 +151,12 @@ int sweep_stride() {
   if (on_windows_runner()) {
     return 250;
   }
-  return EXERCISE_SANITIZED != 0 ? 20 : 1;
+  return EXERCISES_TESTS_SANITIZED != 0 ? 20 : 1;
 }
 
 std::string program_path(std::string_view name) {
-  const char* dir = std::getenv("EXERCISE_DIR");
-  return std::string(dir != nullptr ? dir : EXERCISE_DIR) + "/" + std::string(name) +
+  const char* dir = setting("EXERCISES_DIR", "EXERCISE_DIR");
+  return std::string(dir != nullptr ? dir : EXERCISES_TESTS_PROGRAM_DIR) + "/" + std::string(name) +
          (on_windows_runner() ? ".exe" : "");
 }
 
@@ -150,7 +170,18 @@ class Session {
     int in_pipe[2];
     int out_pipe[2];
     int err_pipe[2];
-    if (::pipe(in_pipe) != 0 || ::pipe(out_pipe) != 0 || ::pipe(err_pipe) != 0) {
+    if (::pipe(in_pipe) != 0 || ::pipe(out_pipe) != 0) {
+      throw std::runtime_error("pipe failed");
+    }
+    if (output == Output::pipe_with_console) {
+      // A terminal in raw mode: what the program writes to standard error arrives unchanged.
+      termios raw{};
+      ::cfmakeraw(&raw);
+      if (::openpty(&err_pipe[0], &err_pipe[1], nullptr, &raw, nullptr) != 0) {
+        throw std::runtime_error("openpty failed");
+      }
+      with_console_ = true;
+    } else if (::pipe(err_pipe) != 0) {
       throw std::runtime_error("pipe failed");
     }
     if (output == Output::broken_pipe) {
@@ -265,7 +296,7 @@ class Session {
     reaped_ = true;
     result.status = exit_status(wait_status);
     if (on_windows_runner()) {
-      result.out = as_native_output(std::move(result.out));
+      result.out = as_native_output(std::move(result.out), with_console_, result.chcp_line);
     }
     return std::move(result);
   }
@@ -281,6 +312,7 @@ class Session {
   }
 
   pid_t child_ = -1;
+  bool with_console_ = false;
   bool reaped_ = false;
   int to_child_ = -1;
   int from_child_[2] = {-1, -1};

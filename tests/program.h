@@ -14,12 +14,17 @@ struct Run {
   std::string err;  // standard error: empty unless something went wrong (a sanitizer report)
   int status = -1;  // exit status, or 128 + the signal that ended it
   bool timed_out = false;
+  // Under a Windows runner, the line of "chcp" taken out of `out` ("Active code page: 1251\n"
+  // or, without a console, "Invalid code page\n"); empty where there was none.
+  std::string chcp_line;
 };
 
-// What runs the programs, from $EXERCISE_RUNNER_KIND: the build's own programs (native, the
-// default), or Windows .exe files (windows). $EXERCISE_RUNNER names a command that starts each
-// program ("wine"); a runner must say what kind it is, so with $EXERCISE_RUNNER set
-// $EXERCISE_RUNNER_KIND must be set too. An unknown kind is an error.
+// What runs the programs, from $EXERCISES_RUNNER_KIND: the build's own programs (native, the
+// default), or Windows .exe files (windows). $EXERCISES_RUNNER names a command that starts each
+// program ("wine"); a runner must say what kind it is, so with $EXERCISES_RUNNER set
+// $EXERCISES_RUNNER_KIND must be set too. An unknown kind is an error. The names these had
+// before, $EXERCISE_RUNNER, $EXERCISE_RUNNER_KIND and $EXERCISE_DIR, are read as well; the new
+// name wins where both are set.
 //
 // Under the windows kind the output of a program is given back as a native program's would
 // be: line breaks "\r\n" become "\n", and the texts the Windows command processor prints
@@ -32,7 +37,7 @@ RunnerKind runner_kind();
 bool on_windows_runner();
 
 // The path of a built program, from its name ("numeral-writer"): in the build's own folder,
-// or in $EXERCISE_DIR.
+// or in $EXERCISES_DIR.
 std::string program_path(std::string_view name);
 
 // Replaces the calling (child) process by the program at `path`, through the runner if any.
@@ -47,6 +52,10 @@ enum class Output {
   pipe,         // a pipe the test reads to the end
   closed,       // no standard output at all (program >&-)
   broken_pipe,  // a pipe whose reader has gone away before the program writes
+  // A pipe the test reads to the end, with standard error on a pseudo-terminal: under Wine the
+  // program then has a console, as one started from a command prompt has, and "chcp" can set
+  // its code page (without one Wine's cmd answers every "chcp N" with "Invalid code page").
+  pipe_with_console,
 };
 
 // Starts the program, writes `input` to its standard input and closes it, and waits for the

@@ -2,9 +2,10 @@
 // standard input, output and error), and reports every run that ends otherwise than the same
 // program built natively: another status, a time-out, other output, anything on standard
 // error. It finds failures too rare for one run of the tests, such as those of the Windows
-// programs under Wine:
+// programs under Wine, with EXERCISES_RUNNER=wine EXERCISES_RUNNER_KIND=windows
+// EXERCISES_DIR=build/windows/bin in the environment:
 //
-//   EXERCISE_RUNNER=wine EXERCISE_DIR=build/windows/bin build/release/bin/soak 1000 3
+//   build/release/bin/soak 1000 3
 //
 // Each dialogue of the suite's table (or only the named program's) is run in turn,
 // alternately with all its input at once and answered prompt by prompt. Ends with status 1
@@ -16,8 +17,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "dialogues.h"
@@ -105,27 +108,36 @@ int main(int argc, char** argv) {
       chosen.push_back(k);
     }
   }
+  constexpr const char* usage =
+      "usage: soak [RUNS [JOBS [PROGRAM]]]\n"
+      "  the Windows programs under Wine: EXERCISES_RUNNER=wine EXERCISES_RUNNER_KIND=windows\n"
+      "  EXERCISES_DIR=build/windows/bin soak ...\n";
   if (runs <= 0 || jobs <= 0 || chosen.empty()) {
-    std::fprintf(stderr, "usage: soak [RUNS [JOBS [PROGRAM]]]\n");
+    std::fputs(usage, stderr);
+    return 2;
+  }
+  try {
+    testing_support::runner_kind();
+  } catch (const std::invalid_argument& error) {
+    std::fprintf(stderr, "soak: %s\n%s", error.what(), usage);
     return 2;
   }
 
   // What every dialogue gives natively: the programs of this build, with no runner.
-  const char* runner = std::getenv("EXERCISE_RUNNER");
-  const char* dir = std::getenv("EXERCISE_DIR");
-  const std::string saved_runner = runner != nullptr ? runner : "";
-  const std::string saved_dir = dir != nullptr ? dir : "";
-  ::unsetenv("EXERCISE_RUNNER");
-  ::unsetenv("EXERCISE_DIR");
+  std::vector<std::pair<const char*, std::string>> settings;
+  for (const char* name : {"EXERCISES_RUNNER", "EXERCISES_RUNNER_KIND", "EXERCISES_DIR",
+                           "EXERCISE_RUNNER", "EXERCISE_RUNNER_KIND", "EXERCISE_DIR"}) {
+    if (const char* value = std::getenv(name); value != nullptr) {
+      settings.emplace_back(name, value);
+      ::unsetenv(name);
+    }
+  }
   std::vector<std::string> expected;
   for (const Dialogue& dialogue : dialogues) {
     expected.push_back(testing_support::run(dialogue.program, dialogue.input()).out);
   }
-  if (runner != nullptr) {
-    ::setenv("EXERCISE_RUNNER", saved_runner.c_str(), 1);
-  }
-  if (dir != nullptr) {
-    ::setenv("EXERCISE_DIR", saved_dir.c_str(), 1);
+  for (const auto& [name, value] : settings) {
+    ::setenv(name, value.c_str(), 1);
   }
 
   std::vector<pid_t> workers;

@@ -9,7 +9,6 @@
 
 #include "expect.h"
 #include "program.h"
-#include "terminal.h"
 
 namespace {
 
@@ -138,19 +137,6 @@ TEST(SymmetryLoop, UnreadableInputEndsAfterThePrompt) {
        {"", "\n  \n", "abc\n", "-\n", "2147483648\n", "-2147483649\n", "99999999999999999999\n"}) {
     testing_support::expect_dialogue("symmetry-loop", input, opening);
   }
-}
-
-using SymmetryLoopOnTerminal = testing_support::TerminalTest;
-
-TEST_F(SymmetryLoopOnTerminal, ThePromptWaitsAndThePauseFollowsTheVerdict) {
-  testing_support::Terminal terminal("symmetry-loop");
-  ASSERT_TRUE(terminal.wait_for(prompt.substr(1)));
-  terminal.send("123\r");
-  ASSERT_TRUE(terminal.wait_for("321 > 123\r\nPress any key to continue . . . "))
-      << terminal.shown();
-  EXPECT_TRUE(terminal.keeps_waiting()) << "the pause did not wait for a key";
-  terminal.send(" ");
-  EXPECT_EQ(terminal.wait_exit(), 0);
 }
 
 }  // namespace

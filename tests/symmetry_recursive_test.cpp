@@ -7,7 +7,6 @@
 
 #include "expect.h"
 #include "program.h"
-#include "terminal.h"
 
 namespace {
 
@@ -106,26 +105,6 @@ TEST(SymmetryRecursive, UnreadableInputEndsTheDialogue) {
   for (const auto& c : cases) {
     testing_support::expect_dialogue("symmetry-recursive", c.input, c.out);
   }
-}
-
-using SymmetryRecursiveOnTerminal = testing_support::TerminalTest;
-
-TEST_F(SymmetryRecursiveOnTerminal, EachPromptWaitsAndThePauseEndsTheRun) {
-  testing_support::Terminal terminal("symmetry-recursive");
-  ASSERT_TRUE(terminal.wait_for("[12..1234567]:   "));
-  terminal.send("12321\r");
-  ASSERT_TRUE(terminal.wait_for("<y/n>: ")) << terminal.shown();
-  terminal.send("y\r");
-  ASSERT_TRUE(terminal.wait_for("y\r\n\r\n Wywedete stojnost [12..1234567]:   "))
-      << terminal.shown();
-  terminal.send("12\r");
-  ASSERT_TRUE(terminal.wait_for("razlichni\r\n\r\n She wywevdate li drugi chisla <y/n>: "))
-      << terminal.shown();
-  terminal.send("n\r");
-  ASSERT_TRUE(terminal.wait_for("Press any key to continue . . . ")) << terminal.shown();
-  EXPECT_TRUE(terminal.keeps_waiting()) << "the pause did not wait for a key";
-  terminal.send(" ");
-  EXPECT_EQ(terminal.wait_exit(), 0);
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include "credits.h"
 #include "expect.h"
 #include "program.h"
-#include "terminal.h"
 
 namespace {
 
@@ -113,27 +112,6 @@ TEST(SymmetryRepeat, UnreadableInputEndsTheDialogue) {
     testing_support::expect_dialogue("symmetry-repeat", c.input,
                                      std::string(title) + c.dialogue + credit_line());
   }
-}
-
-// On a terminal: every prompt is shown before its read, and "PAUSE" waits for a key under the
-// credit line.
-using SymmetryRepeatOnTerminal = testing_support::TerminalTest;
-
-TEST_F(SymmetryRepeatOnTerminal, ThePauseWaitsUnderTheCreditLine) {
-  testing_support::Terminal terminal("symmetry-repeat");
-  ASSERT_TRUE(terminal.wait_for("[111 to 3999999999]: "));
-  terminal.send("5\r");
-  ASSERT_TRUE(terminal.wait_for("5\r\n\r\n Enter an integer [111 to 3999999999]: "))
-      << terminal.shown();
-  terminal.send("121\r");
-  ASSERT_TRUE(terminal.wait_for("Y/N ")) << terminal.shown();
-  terminal.send("n\r");
-  ASSERT_TRUE(
-      terminal.wait_for(std::string(credits::date) + "\r\n\r\nPress any key to continue . . . "))
-      << terminal.shown();
-  EXPECT_TRUE(terminal.keeps_waiting()) << "the pause did not wait for a key";
-  terminal.send("k");
-  EXPECT_EQ(terminal.wait_exit(), 0);
 }
 
 }  // namespace

@@ -72,8 +72,13 @@ void Terminal::read_available(std::chrono::milliseconds limit) {
 }
 
 bool Terminal::wait_for(std::string_view text, std::chrono::milliseconds limit) {
+  return wait_for_after(0, text, limit);
+}
+
+bool Terminal::wait_for_after(std::size_t from, std::string_view text,
+                              std::chrono::milliseconds limit) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (shown_.find(text) == std::string::npos) {
+  while (shown_.find(text, from) == std::string::npos) {
     if (std::chrono::steady_clock::now() >= deadline) {
       return false;
     }
@@ -121,6 +126,22 @@ int Terminal::wait_exit(std::chrono::milliseconds limit) {
   }
   read_available(std::chrono::milliseconds(0));
   return status_;
+}
+
+std::string Terminal::unread() {
+  // Out of line mode the terminal hands over a line not yet ended as well.
+  termios raw = modes();
+  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+  raw.c_cc[VMIN] = 0;
+  raw.c_cc[VTIME] = 0;
+  ::tcsetattr(slave_, TCSANOW, &raw);
+  std::string text;
+  char chunk[256];
+  ssize_t got = 0;
+  while ((got = ::read(slave_, chunk, sizeof chunk)) > 0) {
+    text.append(chunk, static_cast<std::size_t>(got));
+  }
+  return text;
 }
 
 bool Terminal::keeps_waiting(std::chrono::milliseconds patience) {

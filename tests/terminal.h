@@ -27,6 +27,9 @@ class Terminal {
 
   // Reads what the program shows until `text` has appeared; false if it did not in time.
   bool wait_for(std::string_view text, std::chrono::milliseconds limit = std::chrono::seconds(10));
+  // The same, for `text` shown at `from` or later in what the program has shown.
+  bool wait_for_after(std::size_t from, std::string_view text,
+                      std::chrono::milliseconds limit = std::chrono::seconds(10));
   void send(std::string_view keys);
   void signal(int signal_number);
   bool running();
@@ -35,6 +38,9 @@ class Terminal {
   bool keeps_waiting(std::chrono::milliseconds patience = std::chrono::milliseconds(300));
   // Waits for the end of the program: its exit status (128 + signal), or -1 after `limit`.
   int wait_exit(std::chrono::milliseconds limit = std::chrono::seconds(10));
+  // What was typed and is still waiting at the terminal, unread: what the shell would get next
+  // once the program has ended. Takes it, in the terminal's raw mode, so call it at the end.
+  std::string unread();
 
   // Everything the program has shown so far, as bytes.
   const std::string& shown() const {

@@ -76,14 +76,17 @@ INSTANTIATE_TEST_SUITE_P(Languages, TypedTextOnTerminal, testing::ValuesIn(typed
 
 using TypedTextOnTerminalKeys = testing_support::TerminalTest;
 
-// The terminal echoes what is typed; the program is handed the converted bytes only when the
-// line is complete, so a letter whose bytes come in two writes is still one letter.
+// A read can end inside a letter: Ctrl-D hands over what is typed so far without a line break,
+// here the first byte of a Cyrillic letter. The program waits for the letter's other byte
+// rather than taking the first one as a character of its own.
 TEST_F(TypedTextOnTerminalKeys, LetterSentInTwoPiecesIsOneCharacter) {
   Terminal terminal("word-backwards", {{"LANG", "bg_BG.UTF-8"}, {"EXERCISES_CODE_PAGE", ""}});
   ASSERT_TRUE(terminal.wait_for(word_prompt));
   const std::string word = "дума";
-  terminal.send(word.substr(0, 1));
-  std::this_thread::sleep_for(100ms);
+  terminal.send(word.substr(0, 1) + "\x04");
+  // The program's read takes the byte and returns before the rest comes.
+  std::this_thread::sleep_for(200ms);
+  ASSERT_TRUE(terminal.running());
   terminal.send(word.substr(1) + "\r");
   ASSERT_TRUE(terminal.wait_for("Press any key to continue . . . ")) << terminal.shown();
   terminal.send("q");
@@ -103,6 +106,7 @@ TEST_F(TypedTextOnTerminalKeys, SeveralByteKeyEndsThePauseAsOneKey) {
   ASSERT_TRUE(terminal.running()) << "the pause did not wait for a key";
   terminal.send("ж");
   EXPECT_EQ(terminal.wait_exit(), 0);
+  EXPECT_EQ(terminal.unread(), "");
 }
 
 }  // namespace

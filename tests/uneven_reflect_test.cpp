@@ -7,12 +7,10 @@
 
 #include "expect.h"
 #include "program.h"
-#include "terminal.h"
 
 namespace {
 
 using testing_support::run;
-using testing_support::Terminal;
 
 constexpr std::string_view statement =
     "\n  Imame estestweno chislo a ot interwala [1001..1000001]\n"
@@ -104,34 +102,6 @@ TEST(UnevenReflect, UnreadableInputEndsTheDialogue) {
   for (const auto& c : cases) {
     expect_dialogue(c.input, c.after_statement);
   }
-}
-
-using UnevenReflectOnTerminal = testing_support::TerminalTest;
-
-TEST_F(UnevenReflectOnTerminal, PausesAfterTheLastAnswer) {
-  Terminal terminal("uneven-reflect");
-  ASSERT_TRUE(terminal.wait_for(prompt.substr(1)));
-  terminal.send("-135\r");
-  ASSERT_TRUE(terminal.wait_for(question.substr(1)));
-  terminal.send("n\r");
-  ASSERT_TRUE(terminal.wait_for("<y/n>: n\r\nPress any key to continue . . . "))
-      << terminal.shown();
-  EXPECT_TRUE(terminal.keeps_waiting()) << "the pause did not wait for a key";
-  terminal.send("q");
-  EXPECT_EQ(terminal.wait_exit(), 0);
-  EXPECT_NE(terminal.shown().find("Formiranoto nowo chislo e: -531\r\n"), std::string::npos)
-      << terminal.shown();
-}
-
-TEST_F(UnevenReflectOnTerminal, PausesAtTheEndOfInput) {
-  Terminal terminal("uneven-reflect");
-  ASSERT_TRUE(terminal.wait_for(prompt.substr(1)));
-  terminal.send("\x04");  // Ctrl-D, as the user types it
-  ASSERT_TRUE(terminal.wait_for("Press any key to continue . . . ")) << terminal.shown();
-  EXPECT_TRUE(terminal.keeps_waiting()) << "the pause did not wait for a key";
-  terminal.send("q");
-  EXPECT_EQ(terminal.wait_exit(), 0);
-  EXPECT_EQ(terminal.shown().find("Formiranoto"), std::string::npos) << terminal.shown();
 }
 
 }  // namespace

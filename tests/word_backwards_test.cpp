@@ -6,7 +6,6 @@
 
 #include "expect.h"
 #include "program.h"
-#include "terminal.h"
 
 namespace {
 
@@ -65,21 +64,6 @@ TEST(WordBackwards, NoWordEndsAfterThePrompt) {
   for (const char* input : {"", "\n", "  \t\n \n"}) {
     testing_support::expect_dialogue("word-backwards", input, opening);
   }
-}
-
-using WordBackwardsOnTerminal = testing_support::TerminalTest;
-
-TEST_F(WordBackwardsOnTerminal, TheWordIsTypedAndThePauseFollows) {
-  testing_support::Terminal terminal("word-backwards");
-  ASSERT_TRUE(terminal.wait_for("Wywedete niz: "));
-  terminal.send("radar\r");
-  ASSERT_TRUE(
-      terminal.wait_for("niz e: radar\r\n Wywedeniqt niz e palindrom.\r\n"
-                        "Press any key to continue . . . "))
-      << terminal.shown();
-  EXPECT_TRUE(terminal.keeps_waiting()) << "the pause did not wait for a key";
-  terminal.send(" ");
-  EXPECT_EQ(terminal.wait_exit(), 0);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 # util-linux's script (the pseudo-terminal) and GNU env (--default-signal): where one is
 # missing, as on macOS as it comes, it says so and skips itself (status 77).
 set -uo pipefail
-[ -z "${EXERCISE_RUNNER:-}" ] || exit 77  # the launcher starts native programs only
+[ -z "${EXERCISES_RUNNER:-${EXERCISE_RUNNER:-}}" ] || exit 77  # the launcher starts native programs only
 if [ "${BASH_VERSINFO[0]}" -lt 4 ] ||
   { [ "${BASH_VERSINFO[0]}" -eq 4 ] && [ "${BASH_VERSINFO[1]}" -lt 1 ]; }; then
   echo "Skipped: this test needs bash 4.1 or later; this is bash $BASH_VERSION."

@@ -2,16 +2,17 @@
 # The Windows zip (cpack on the Windows build): exactly the programs and README.txt in one
 # folder, and a program started from the unpacked folder under Wine runs its whole dialogue.
 #   windows_package_test.sh CPACK DIALOGUE_TEST PROGRAM...
-# Runs in the Windows leg, where $EXERCISE_DIR is the Windows build's bin folder.
+# Runs in the Windows leg, where $EXERCISES_DIR is the Windows build's bin folder.
 set -euo pipefail
-[ -n "${EXERCISE_RUNNER:-}" ] && [ -n "${EXERCISE_DIR:-}" ] || exit 77
+bin=${EXERCISES_DIR:-${EXERCISE_DIR:-}}
+[ -n "${EXERCISES_RUNNER:-${EXERCISE_RUNNER:-}}" ] && [ -n "$bin" ] || exit 77
 cpack=$1
 dialogue_test=$2
 shift 2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-"$cpack" --config "$EXERCISE_DIR/../CPackConfig.cmake" -B "$work" >"$work/cpack.log" ||
+"$cpack" --config "$bin/../CPackConfig.cmake" -B "$work" >"$work/cpack.log" ||
   { cat "$work/cpack.log"; exit 1; }
 zip=$(echo "$work"/numbers-and-digits-*-windows.zip)
 folder=$(basename "$zip" .zip)
@@ -35,7 +36,7 @@ grep -q $'numeral-writer\r$' "$work/unpacked/$folder/README.txt" ||
 # The whole dialogue from the unpacked folder; a filter that no test matches would pass with
 # none run, so the summary must count one at least.
 status=0
-EXERCISE_DIR="$work/unpacked/$folder" "$dialogue_test" --gtest_filter='*.WholeDialogue' \
+EXERCISES_DIR="$work/unpacked/$folder" "$dialogue_test" --gtest_filter='*.WholeDialogue' \
   >"$work/dialogue.log" 2>&1 || status=$?
 cat "$work/dialogue.log"
 [ "$status" -eq 0 ] || exit "$status"

@@ -9,7 +9,7 @@ import puppeteer from 'puppeteer-core';
 export const CHROMIUM = process.env.CHROMIUM ?? '/usr/bin/chromium';
 const here = path.dirname(new URL(import.meta.url).pathname);
 export const ROOT = path.resolve(here, '../..');
-export const SITE = process.env.EXERCISE_SITE ?? path.join(ROOT, 'build/web/site');
+export const SITE = process.env.EXERCISES_SITE ?? path.join(ROOT, 'build/web/site');
 
 // Serves the built page on a free port of 127.0.0.1, as web/serve does.
 export async function serve(site = SITE) {

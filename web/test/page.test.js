@@ -10,7 +10,7 @@ import { after, before, test } from 'node:test';
 import { ExercisePage, launch, ROOT, serve } from './harness.js';
 import * as windows1251 from './windows1251.js';
 
-const NATIVE = process.env.EXERCISE_NATIVE_DIR ?? path.join(ROOT, 'build/release/bin');
+const NATIVE = process.env.EXERCISES_NATIVE_DIR ?? path.join(ROOT, 'build/release/bin');
 const INVITATION = 'Press any key to continue . . . ';
 const MOST_END_OF_INPUT_PRESSES = 5;
 
