@@ -15,7 +15,6 @@ namespace {
 using testing_support::run;
 using Steps = std::vector<std::pair<std::int64_t, std::int64_t>>;
 
-constexpr std::string_view prompt = "\n Wywedete estestweno chislo ot interwala [10..30000]: ";
 constexpr std::string_view opening =
     "\n  Edno chislo X e palindrom, ako chisloto N napisano s cifrite na X,  \n"
     "no w obraten red e rawno na chisloto X \n"
