@@ -108,6 +108,8 @@ TEST_F(CodePageUtf8OnTerminal, BytesThatFormNoCharacterAreQuestionMarks) {
   ASSERT_TRUE(terminal.wait_for(".\r\n")) << terminal.shown();
   EXPECT_NE(terminal.shown().find("\r\nc3 a9 d0 b4 f0 9f 98 80 .\r\n"), std::string::npos)
       << terminal.shown();
+  // A key typed before the pause begins is dropped, as typed-ahead input is.
+  ASSERT_TRUE(terminal.wait_for("Press any key to continue . . . "));
   terminal.send("q");
   EXPECT_EQ(terminal.wait_exit(), 0);
 }
