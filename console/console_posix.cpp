@@ -7,11 +7,10 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstdlib>
-#include <string>
 #include <string_view>
 
 #include "code_pages.h"
+#include "descriptors.h"
 #include "layer.h"
 #include "platform.h"
 
@@ -21,21 +20,6 @@ namespace {
 // What the signal handler must undo; written before the state it describes is entered.
 termios saved_modes;
 volatile std::sig_atomic_t modes_changed = 0;
-
-bool write_all(const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t written = ::write(STDOUT_FILENO, data, size);
-    if (written < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      return false;
-    }
-    data += written;
-    size -= static_cast<std::size_t>(written);
-  }
-  return true;
-}
 
 // Restoring with TCSAFLUSH also drops the rest of a key that sends several bytes.
 void restore_modes() {
@@ -83,19 +67,11 @@ bool output_is_terminal() {
 }
 
 bool write_output(const char* data, std::size_t size) {
-  return write_all(data, size);
+  return descriptors::write_all(data, size);
 }
 
 std::size_t read_input(char* data, std::size_t size) {
-  while (true) {
-    const ssize_t got = ::read(STDIN_FILENO, data, size);
-    if (got >= 0) {
-      return static_cast<std::size_t>(got);
-    }
-    if (errno != EINTR) {
-      return 0;
-    }
-  }
+  return descriptors::read_some(data, size);
 }
 
 bool input_is_terminal() {
@@ -115,21 +91,7 @@ unsigned int terminal_code_page() {
 }
 
 unsigned int default_code_page() {
-  if (const char* setting = std::getenv("EXERCISES_CODE_PAGE");
-      setting != nullptr && *setting != '\0') {
-    char* end = nullptr;
-    const unsigned long code_page = std::strtoul(setting, &end, 10);
-    if (*end == '\0' && code_page > 0 && code_page <= 65535) {
-      return static_cast<unsigned int>(code_page);
-    }
-  }
-  // The language the user's characters are in, as the C library takes it from the locale.
-  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-    if (const char* value = std::getenv(variable); value != nullptr && *value != '\0') {
-      return code_pages::for_language(value);
-    }
-  }
-  return code_pages::for_language("");
+  return descriptors::default_code_page();
 }
 
 void begin_key_wait() {
@@ -158,11 +120,7 @@ void end_key_wait() {
 }
 
 void set_title(std::string_view title) {
-  detail::flush_output();
-  const std::string sequence = "\033]0;" + std::string(title) + '\a';
-  if (!write_all(sequence.data(), sequence.size())) {
-    detail::output_failed();
-  }
+  descriptors::set_title(title);
 }
 
 }  // namespace console::platform

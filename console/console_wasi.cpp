@@ -1,0 +1,77 @@
+// The platform primitives under WASI, as the page runs a program in a worker of its own: standard
+// input and output are descriptors 0 and 1, a terminal's when the host says they are character
+// devices, in UTF-8 both ways, and the title is set by the terminal's own escape sequence. The
+// pause's key wait is the one thing WASI has no call for: the host gives it (the "terminal"
+// imports), as the page does, which then takes the next key alone, without echo.
+#include <unistd.h>
+
+#include <string_view>
+
+#include "code_pages.h"
+#include "descriptors.h"
+#include "layer.h"
+#include "platform.h"
+
+namespace {
+
+extern "C" {
+__attribute__((import_module("terminal"), import_name("begin_key_wait"))) void
+terminal_begin_key_wait();
+__attribute__((import_module("terminal"), import_name("read_key"))) void terminal_read_key();
+__attribute__((import_module("terminal"), import_name("end_key_wait"))) void
+terminal_end_key_wait();
+}
+
+}  // namespace
+
+namespace console::platform {
+
+void start_run() {
+  // The host has set the descriptors up before starting the program.
+}
+
+void end_run() {
+  // The key wait gives the terminal its line mode back itself.
+}
+
+bool output_is_terminal() {
+  return ::isatty(STDOUT_FILENO) == 1;
+}
+
+bool write_output(const char* data, std::size_t size) {
+  return descriptors::write_all(data, size);
+}
+
+std::size_t read_input(char* data, std::size_t size) {
+  return descriptors::read_some(data, size);
+}
+
+bool input_is_terminal() {
+  return ::isatty(STDIN_FILENO) == 1;
+}
+
+unsigned int terminal_code_page() {
+  return code_pages::utf8;
+}
+
+unsigned int default_code_page() {
+  return descriptors::default_code_page();
+}
+
+void begin_key_wait() {
+  terminal_begin_key_wait();
+}
+
+void read_key() {
+  terminal_read_key();
+}
+
+void end_key_wait() {
+  terminal_end_key_wait();
+}
+
+void set_title(std::string_view title) {
+  descriptors::set_title(title);
+}
+
+}  // namespace console::platform
