@@ -51,7 +51,7 @@ endif()
 function(add_exercise name source)
   add_executable(${name} ${source})
   target_link_libraries(${name} PRIVATE console exercise_options exercise_linking)
-  if(NOT EMSCRIPTEN)  # the web build installs the page, programs included
+  if(NOT WASI)  # the web build installs the page, programs included
     install(TARGETS ${name} RUNTIME DESTINATION ${EXERCISES_INSTALL_DIR})
   endif()
   set_property(GLOBAL APPEND PROPERTY EXERCISE_PROGRAMS ${name})
