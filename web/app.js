@@ -1,9 +1,11 @@
 // The page: the list of exercises, the chosen one running in the terminal, its source beside.
-// Each program is its own ES module and .wasm (programs/NAME.js), started afresh for every run.
+// Each program is its own WebAssembly module (programs/NAME.wasm, for WASI), run afresh in a
+// worker of its own for every run (runner.js).
 import { Terminal } from './vendor/xterm.mjs';
 import hljs from './vendor/highlight.js';
 import cpp from './vendor/highlight-cpp.js';
 import { ProgramConsole } from './console.js';
+import { ProgramRun } from './runner.js';
 
 hljs.registerLanguage('cpp', cpp);
 
@@ -38,23 +40,20 @@ const terminal = new Terminal({
 });
 terminal.open(document.getElementById('terminal'));
 
-let current = null; // the run on the terminal: {program, console}
+let current = null; // the run on the terminal: {program, console, run}
 
-// Each program's module and compiled WebAssembly, fetched once, both at the same time. A load
-// that failed is forgotten, so that the next start fetches both afresh.
+// Each program's compiled WebAssembly, fetched once. A load that failed is forgotten, so that
+// the next start fetches it afresh.
 const loaded = new Map();
 function load(name) {
   if (!loaded.has(name)) {
-    const files = {
-      module: import(`./programs/${name}.js`),
-      wasm: WebAssembly.compileStreaming(fetch(`programs/${name}.wasm`)),
-    };
-    Promise.all([files.module, files.wasm]).catch(() => {
-      if (loaded.get(name) === files) {
+    const module = WebAssembly.compileStreaming(fetch(`programs/${name}.wasm`));
+    module.catch(() => {
+      if (loaded.get(name) === module) {
         loaded.delete(name);
       }
     });
-    loaded.set(name, files);
+    loaded.set(name, module);
   }
   return loaded.get(name);
 }
@@ -108,7 +107,7 @@ function notLoaded(run, error) {
 }
 
 async function start(program) {
-  const files = load(program.name);
+  const module = load(program.name);
   current?.console.detach();
   for (const button of list.querySelectorAll('button')) {
     button.setAttribute('aria-current', String(button.dataset.program === program.name));
@@ -120,61 +119,40 @@ async function start(program) {
   terminal.write('\x1b[?45h');
   terminal.focus();
 
-  const run = { program, console: null };
+  const run = { program, console: null, run: null };
   run.console = new ProgramConsole(terminal, {
-    onTitle: (text) => {
-      if (current === run) {
-        heading.textContent = text;
-        document.title = text;
-      }
-    },
+    // Ctrl-C ends the program at once, wherever it is, as it ends one in a console.
+    onInterrupt: () => run.run?.stop(INTERRUPTED),
   });
   current = run;
   setStatus('running', `${program.name} is running: type into the terminal.`);
+  showSource(program);
 
-  let createProgram;
+  let compiled;
   try {
-    ({ default: createProgram } = await files.module);
+    compiled = await module;
   } catch (error) {
     notLoaded(run, error);
     return;
   }
-  if (current !== run) {
+  if (current !== run || run.console.interrupted) {
+    if (current === run) {
+      ended(run, INTERRUPTED);
+    }
     return;
   }
-  // The module starts while the WebAssembly is still being compiled; a run whose WebAssembly
-  // does not come is not started.
-  const instance = await createProgram({
-    exercise: run.console.calls,
-    onAbort: () => ended(run, null),
-    instantiateWasm: (imports, receive) => {
-      files.wasm
-        .then((compiled) => WebAssembly.instantiate(compiled, imports))
-        .then(
-          (made) => receive(made),
-          (error) => notLoaded(run, error),
-        );
-      return {};
-    },
+  run.run = new ProgramRun(compiled, program.name, run.console, {
+    onEnd: (exitStatus) => ended(run, exitStatus),
   });
-  // The source arrives while main runs up to its first read.
-  showSource(program);
-  let exitStatus;
-  try {
-    // main waits for the page whenever it reads; the promise is kept when main has returned.
-    const returned = await instance.ccall('main', 'number', ['number', 'number'], [0, 0], {
-      async: true,
-    });
-    instance._exercise_exit(returned);
-  } catch (error) {
-    // The runtime leaves a program that has ended (by exit, or interrupted) by throwing this.
-    if (error?.name !== 'ExitStatus') {
-      throw error;
-    }
-    exitStatus = error.status;
-  }
-  ended(run, exitStatus);
 }
+
+// The title a program sets (with the terminal's escape sequence) names the page and its heading.
+terminal.onTitleChange((text) => {
+  if (current !== null && !current.console.ended) {
+    heading.textContent = text;
+    document.title = text;
+  }
+});
 
 const programs = await (await fetch('programs.json')).json();
 for (const program of programs) {

@@ -1,8 +1,9 @@
 # Puts the page together: cmake -DWEB_DIR=... -DSOURCE_DIR=... -DSITE=... -DPROGRAMS_TSV=...
-# -DBIN=... -DMODULES=... -DCOUNT_WORD=... -P assemble.cmake. SITE then holds the page (the
-# number of the programs, COUNT_WORD, written into index.html), its npm assets, programs.json,
-# every program's .js and .wasm (programs/) and its source file as it stands in SOURCE_DIR
-# (source/).
+# -DBIN=... -DMODULES=... -DCOUNT_WORD=... -DLIBRARY=... -DCONSOLE_DIR=... -P assemble.cmake.
+# SITE then holds the page (the number of the programs, COUNT_WORD, written into index.html),
+# its npm assets, programs.json, every program's .wasm (programs/), its source file as it
+# stands in SOURCE_DIR (source/), and the console layer as a library with its headers
+# (library/), for a program of one's own.
 function(copy from to)
   get_filename_component(folder ${to} DIRECTORY)
   file(MAKE_DIRECTORY ${folder})
@@ -11,7 +12,7 @@ endfunction()
 
 set(EXERCISES_COUNT_WORD ${COUNT_WORD})
 configure_file(${WEB_DIR}/index.html ${SITE}/index.html @ONLY)
-foreach(file style.css app.js console.js)
+foreach(file style.css app.js console.js runner.js channel.js program-worker.js)
   copy(${WEB_DIR}/${file} ${SITE}/${file})
 endforeach()
 
@@ -24,6 +25,18 @@ copy(${highlight}/es/core.min.js ${SITE}/vendor/highlight.js)
 copy(${highlight}/es/languages/cpp.min.js ${SITE}/vendor/highlight-cpp.js)
 copy(${highlight}/styles/github-dark.min.css ${SITE}/vendor/highlight.css)
 copy(${highlight}/LICENSE ${SITE}/vendor/highlight.LICENSE.txt)
+# The WASI system calls a program makes, in its worker.
+set(shim ${MODULES}/@bjorn3/browser_wasi_shim)
+file(GLOB shim_modules RELATIVE ${shim}/dist ${shim}/dist/*.js)
+foreach(module ${shim_modules})
+  copy(${shim}/dist/${module} ${SITE}/vendor/wasi/${module})
+endforeach()
+copy(${shim}/LICENSE-MIT ${SITE}/vendor/wasi/LICENSE-MIT.txt)
+
+copy(${LIBRARY} ${SITE}/library/libconsole.a)
+foreach(header console.h code_page_tables.h)
+  copy(${CONSOLE_DIR}/${header} ${SITE}/library/include/${header})
+endforeach()
 
 # The rows of programs.tsv one by one, by pattern: a list (file(STRINGS), or tabs turned into
 # ";") would cut a description at its every ";".
@@ -46,7 +59,6 @@ while(NOT rows STREQUAL "")
   endforeach()
   string(JSON list SET "${list}" ${index} "${entry}")
   math(EXPR index "${index} + 1")
-  copy(${BIN}/${name}.js ${SITE}/programs/${name}.js)
   copy(${BIN}/${name}.wasm ${SITE}/programs/${name}.wasm)
   copy(${SOURCE_DIR}/${source} ${SITE}/source/${source})
 endwhile()

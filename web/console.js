@@ -1,5 +1,5 @@
-// The console of one program run, on the page's terminal: what the program's console layer
-// (console/console_web.cpp) calls, and the keys the user types.
+// The console of one program run, on the page's terminal: what the program's worker asks of it
+// (runner.js), and the keys the user types.
 //
 // Typed text is taken in line mode, as a console takes it: characters are echoed, Backspace
 // edits the line, Enter hands the line with its "\n" to the program, and a pasted text is
@@ -29,11 +29,11 @@ function cursorCell(terminal) {
 }
 
 export class ProgramConsole {
-  // `terminal` is the xterm.js terminal; `onTitle(text)` is told the window title the program
-  // sets.
-  constructor(terminal, { onTitle }) {
+  // `terminal` is the xterm.js terminal; `onInterrupt()` is told of a Ctrl-C, which ends the
+  // program wherever it is.
+  constructor(terminal, { onInterrupt }) {
     this.terminal = terminal;
-    this.onTitle = onTitle;
+    this.onInterrupt = onInterrupt;
     // The line being typed, as the terminal drew it: for each piece of the screen, its text
     // (a character, with the combining marks drawn on it) and the cells the cursor moved over
     // when it was echoed, null until the terminal has drawn it.
@@ -49,12 +49,14 @@ export class ProgramConsole {
     this.detached = false;
   }
 
-  // What the program's console layer calls (Module.exercise).
+  // What the program asks for. `drawn()` is called once the terminal has drawn the bytes.
   get calls() {
     return {
-      write: (bytes) => {
-        if (!this.detached) {
-          this.terminal.write(bytes);
+      write: (bytes, drawn) => {
+        if (this.detached) {
+          drawn();
+        } else {
+          this.terminal.write(bytes, drawn);
         }
       },
       read: (size) => this.read(size),
@@ -63,9 +65,6 @@ export class ProgramConsole {
       endKeyWait: () => {
         this.keyMode = false;
       },
-      setTitle: (bytes) => this.onTitle(new TextDecoder().decode(bytes)),
-      // The layer picks its code page from the language, as a terminal's locale gives it.
-      language: () => navigator.language ?? '',
     };
   }
 
@@ -198,9 +197,11 @@ export class ProgramConsole {
     this.queue.push(new TextEncoder().encode(text));
   }
 
+  // Ctrl-C, or another run taking over: the program is ended. The colours it set go, as a
+  // console's do when Ctrl-C ends a program.
   interrupt() {
     if (!this.detached) {
-      this.terminal.write('^C');
+      this.terminal.write('^C\x1b[0m');
     }
     this.interrupted = true;
     this.line = [];
@@ -212,6 +213,7 @@ export class ProgramConsole {
       this.pendingKey = null;
       resolve(false);
     }
+    this.onInterrupt();
   }
 
   // The program reads at most `size` bytes: a Uint8Array (empty at the end of the input), or

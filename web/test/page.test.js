@@ -22,7 +22,7 @@ const table = JSON.parse(execFileSync(path.join(NATIVE, 'dialogue-table'), { enc
 
 // What a native program writes for `input` (bytes), redirected, decoded as the page shows it.
 function nativeOutput(program, input) {
-  const result = spawnSync(path.join(NATIVE, program), { input, timeout: 20000 });
+  const result = spawnSync(path.join(NATIVE, program), { input, timeout: 20000, maxBuffer: 1 << 26 });
   assert.equal(result.status, 0, `${program} natively`);
   return windows1251.decode(result.stdout);
 }
@@ -248,6 +248,83 @@ test('Ctrl-C ends a program at once, at a prompt and at the pause', async () => 
   expectNoProblems();
 });
 
+// Keeps, in the page, everything written to the terminal from now on, as text.
+function recordTerminal() {
+  return page.page.evaluate(() => {
+    const terminal = window.exercisePage.terminal;
+    const decoder = new TextDecoder();
+    window.written = [];
+    window.writtenLast = '';
+    terminal.write = (data, drawn) => {
+      const text = typeof data === 'string' ? data : decoder.decode(data, { stream: true });
+      window.written.push(text);
+      window.writtenLast = (window.writtenLast + text).slice(-100);
+      return Object.getPrototypeOf(terminal).write.call(terminal, data, drawn);
+    };
+  });
+}
+
+test("a long computation's output reaches the terminal whole, as the native program writes it", async () => {
+  const census = table.find((entry) => entry.program === 'figure-census');
+  const turns = [{ prompt: shown(census.turns[0].prompt), answer: '1\n' },
+    { prompt: shown(census.turns[1].prompt), answer: '100000\n' },
+    { prompt: shown(census.turns[5].prompt), answer: 'n\n' }];
+  const output = nativeOutput('figure-census', windows1251.encode(turns.map((turn) => turn.answer).join('')));
+  // What the terminal is given: the page's setting at the start, the program's output, and
+  // each answer echoed after its prompt.
+  let expected = '\x1b[?45h';
+  let at = 0;
+  for (const { prompt, answer } of turns) {
+    const end = output.indexOf(prompt, at) + prompt.length;
+    expected += output.slice(at, end) + answer.replace('\n', '\r\n');
+    at = end;
+  }
+  expected += output.slice(at) + INVITATION;
+
+  await recordTerminal();
+  await page.choose('figure-census');
+  for (const { prompt, answer } of turns) {
+    await page.page.waitForFunction((wanted) => window.writtenLast.endsWith(wanted),
+      { timeout: 60000, polling: 100 }, prompt);
+    await page.type(answer);
+  }
+  // Watched at what was written last: reading the whole screen again and again would slow the
+  // terminal down.
+  await page.page.waitForFunction((invitation) => window.writtenLast.endsWith(invitation),
+    { timeout: 60000, polling: 100 }, INVITATION);
+  const written = await page.page.evaluate(() => window.written.join(''));
+  await page.page.evaluate(() => delete window.exercisePage.terminal.write);
+  assert.equal(written.length, expected.length, 'the length of all that was written');
+  assert.ok(written === expected, 'all that was written, in order');
+  await page.press('x');
+  assert.equal(await page.waitForEnd(), 'figure-census has ended.');
+  // Nothing was discarded on the way (the terminal warns on the console if it was).
+  expectNoProblems();
+});
+
+test('Ctrl-C ends a long computation at once, and the page answers all the while', async () => {
+  await page.choose('figure-census');
+  await page.waitForEnding(shown(table.find((entry) => entry.program === 'figure-census').turns[0].prompt));
+  await page.type('1\n2000000\n');
+  await page.waitForScreen((screen) => /Chisloto \d{4,}/.test(screen), 'the computation under way');
+  // The page answers within 250 ms while the program computes and writes.
+  for (let k = 0; k < 10; ++k) {
+    const asked = Date.now();
+    await page.page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 0)));
+    const took = Date.now() - asked;
+    assert.ok(took < 250, `the page took ${took} ms to answer`);
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+  assert.equal(await page.state(), 'running');
+  const pressed = Date.now();
+  await page.press('c', 'Control');
+  assert.equal(await page.waitForEnd(3000), 'figure-census was interrupted (Ctrl-C).');
+  const took = Date.now() - pressed;
+  assert.ok(took < 3000, `Ctrl-C took ${took} ms`);
+  assert.match(await page.screen(), /\^C$/);
+  expectNoProblems();
+});
+
 // Answers the first prompt with `typed` (pasted or typed), then gives the end of the input
 // wherever the program still waits, and keys at its pause: the screen is the native run's with
 // the same bytes.
@@ -356,20 +433,22 @@ test('the code page follows the browser language: Windows-1252 for a German brow
 });
 
 test('a program that cannot be loaded says so, and "Try again" loads it afresh', async (t) => {
-  for (const [program, kind] of [['figure-stack', 'wasm'], ['uneven-reflect', 'js']]) {
-    await t.test(`${program}.${kind}`, async () => {
+  for (const program of ['figure-stack', 'uneven-reflect']) {
+    await t.test(program, async () => {
       const opened = await ExercisePage.open(browser.browser, server.address);
-      const failing = `${server.address}programs/${program}.${kind}`;
-      await opened.page.setRequestInterception(true);
-      let failures = 0;
-      opened.page.on('request', (request) => {
-        if (failures === 0 && request.url() === failing) {
-          ++failures;
-          request.abort('failed');
-        } else {
-          request.continue();
-        }
-      });
+      const failing = `${server.address}programs/${program}.wasm`;
+      // The page's first fetch of the program fails, as on a network that drops it.
+      await opened.page.evaluate((url) => {
+        const fetchAsUsual = window.fetch;
+        window.failures = 0;
+        window.fetch = (resource, options) => {
+          if (window.failures === 0 && new URL(resource, location.href).href === url) {
+            ++window.failures;
+            return Promise.reject(new TypeError('Failed to fetch'));
+          }
+          return fetchAsUsual(resource, options);
+        };
+      }, failing);
       await opened.page.click(`nav button[data-program="${program}"]`);
       await opened.page.waitForSelector('#status[data-state="error"]', { timeout: 10000 });
       assert.match(await opened.page.$eval('#status-text', (text) => text.textContent),
@@ -383,10 +462,8 @@ test('a program that cannot be loaded says so, and "Try again" loads it afresh',
       assert.equal(await opened.page.$eval('#retry', (button) => button.hidden), true);
       await opened.press('c', 'Control');
       assert.equal(await opened.waitForEnd(), `${program} was interrupted (Ctrl-C).`);
-      assert.equal(failures, 1);
-      // The failed request itself, as the browser reports it, and nothing else.
-      assert.deepEqual(opened.problems, [`failed: ${failing}`,
-        'console error: Failed to load resource: net::ERR_FAILED']);
+      assert.equal(await opened.page.evaluate(() => window.failures), 1);
+      assert.deepEqual(opened.problems, []);
       await opened.page.close();
     });
   }
