@@ -360,6 +360,8 @@ test('a program that cannot be loaded says so, and "Try again" loads it afresh',
     await t.test(`${program}.${kind}`, async () => {
       const opened = await ExercisePage.open(browser.browser, server.address);
       const failing = `${server.address}programs/${program}.${kind}`;
+      // Past the service worker, which would answer from its cache what the network failed.
+      await opened.page.setBypassServiceWorker(true);
       await opened.page.setRequestInterception(true);
       let failures = 0;
       opened.page.on('request', (request) => {
