@@ -2,8 +2,9 @@
 # -DBIN=... -DMODULES=... -DCOUNT_WORD=... -DLIBRARY=... -DCONSOLE_DIR=... -P assemble.cmake.
 # SITE then holds the page (the number of the programs, COUNT_WORD, written into index.html),
 # its npm assets, programs.json, every program's .wasm (programs/), its source file as it
-# stands in SOURCE_DIR (source/), and the console layer as a library with its headers
-# (library/), for a program of one's own.
+# stands in SOURCE_DIR (source/), the console layer as a library with its headers (library/),
+# for a program of one's own, and the service worker, sw.js, with the list of every other file
+# in SITE and their version written into it.
 function(copy from to)
   get_filename_component(folder ${to} DIRECTORY)
   file(MAKE_DIRECTORY ${folder})
@@ -12,7 +13,7 @@ endfunction()
 
 set(EXERCISES_COUNT_WORD ${COUNT_WORD})
 configure_file(${WEB_DIR}/index.html ${SITE}/index.html @ONLY)
-foreach(file style.css app.js console.js runner.js channel.js program-worker.js)
+foreach(file style.css app.js console.js runner.js channel.js program-worker.js isolation.js)
   copy(${WEB_DIR}/${file} ${SITE}/${file})
 endforeach()
 
@@ -63,3 +64,25 @@ while(NOT rows STREQUAL "")
   copy(${SOURCE_DIR}/${source} ${SITE}/source/${source})
 endwhile()
 file(WRITE ${SITE}/programs.json "${list}\n")
+
+# The service worker keeps every file of the site, whatever put it here, under a version that is
+# a hash of their contents (and of the worker's own code): a new build is a new worker, which
+# keeps the new files and drops the old ones.
+file(GLOB_RECURSE site_files LIST_DIRECTORIES false RELATIVE ${SITE} ${SITE}/*)
+list(REMOVE_ITEM site_files sw.js)
+list(SORT site_files)
+file(SHA256 ${WEB_DIR}/sw.js digest)
+set(digests "sw.js ${digest}\n")
+set(files "[]")
+set(index 0)
+foreach(file IN LISTS site_files)
+  file(SHA256 ${SITE}/${file} digest)
+  string(APPEND digests "${file} ${digest}\n")
+  string(JSON files SET "${files}" ${index} "\"${file}\"")
+  math(EXPR index "${index} + 1")
+endforeach()
+string(SHA256 version "${digests}")
+string(SUBSTRING ${version} 0 16 version)
+string(JSON SITE_FILES SET "{}" version "\"${version}\"")
+string(JSON SITE_FILES SET "${SITE_FILES}" files "${files}")
+configure_file(${WEB_DIR}/sw.js ${SITE}/sw.js @ONLY)

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# The page's build (web/CMakeLists.txt, web/assemble.cmake) in a small project of two stand-in
-# programs (native ones, named .js), from a read-only copy of the sources and with a stand-in
-# npm: npm ci runs in the build folder, a second build does nothing, a changed file is built
-# again, a ";" in a description reaches programs.json whole, and index.html says how many
-# programs there are.
+# The page's build (web/CMakeLists.txt, web/assemble.cmake, cmake/NpmPackages.cmake) in a small
+# project of two stand-in programs (native ones, named .wasm) and a stand-in console library,
+# from a read-only copy of the sources and with a stand-in npm: npm ci runs in the build folder,
+# a second build does nothing, a changed file is built again, a ";" in a description reaches
+# programs.json whole, and index.html says how many programs there are.
 #   page_build_test.sh CMAKE CXX_COMPILER
 set -uo pipefail
 cmake=$1
@@ -20,27 +20,32 @@ fail() {
 
 source=$work/source
 build=$work/build
-mkdir -p "$source/cmake" "$source/web" "$source/stub" "$work/bin"
-cp "$root/cmake/Exercise.cmake" "$source/cmake/"
-for file in CMakeLists.txt assemble.cmake index.html style.css app.js console.js \
-  packages.mjs package.json package-lock.json; do
+mkdir -p "$source/cmake" "$source/web" "$source/stub" "$source/console" "$work/bin"
+cp "$root/cmake/Exercise.cmake" "$root/cmake/NpmPackages.cmake" "$source/cmake/"
+for file in CMakeLists.txt assemble.cmake index.html style.css app.js console.js runner.js \
+  channel.js program-worker.js isolation.js sw.js packages.mjs package.json package-lock.json; do
   cp "$root/web/$file" "$source/web/"
 done
 for name in alpha beta; do
   echo "int main() { return 0; }  // $name" >"$source/stub/$name.cpp"
-  echo "$name" >"$source/stub/$name.wasm"
+done
+echo "int library() { return 0; }" >"$source/stub/library.cpp"
+for header in console.h code_page_tables.h; do
+  echo "// $header" >"$source/console/$header"
 done
 cat >"$source/CMakeLists.txt" <<'CMAKE'
 cmake_minimum_required(VERSION 3.25)
 project(page_stub CXX)
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 include(cmake/Exercise.cmake)
-# Two programs named .js, as emscripten names them, each with its .wasm beside it.
+include(cmake/NpmPackages.cmake)
+set(EXERCISES_NPM_DIR ${CMAKE_BINARY_DIR}/npm)
+install_npm_packages(${EXERCISES_NPM_DIR} ${CMAKE_SOURCE_DIR}/web)
+add_library(console_library STATIC stub/library.cpp)
+# Two programs named .wasm, as the WebAssembly build names them.
 foreach(name alpha beta)
   add_executable(${name} stub/${name}.cpp)
-  set_target_properties(${name} PROPERTIES SUFFIX .js)
-  add_custom_command(TARGET ${name} POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/stub/${name}.wasm ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
+  set_target_properties(${name} PROPERTIES SUFFIX .wasm)
   set_property(GLOBAL APPEND PROPERTY EXERCISE_PROGRAMS ${name})
   set_property(GLOBAL APPEND PROPERTY EXERCISE_SOURCES stub/${name}.cpp)
 endforeach()
@@ -56,7 +61,8 @@ cat >"$work/bin/npm" <<'NPM'
 [ "$1" = ci ] && [ -f package.json ] && [ -f package-lock.json ] || exit 1
 for file in @xterm/xterm/lib/xterm.mjs @xterm/xterm/css/xterm.css @xterm/xterm/LICENSE \
   @highlightjs/cdn-assets/es/core.min.js @highlightjs/cdn-assets/es/languages/cpp.min.js \
-  @highlightjs/cdn-assets/styles/github-dark.min.css @highlightjs/cdn-assets/LICENSE; do
+  @highlightjs/cdn-assets/styles/github-dark.min.css @highlightjs/cdn-assets/LICENSE \
+  @bjorn3/browser_wasi_shim/dist/index.js @bjorn3/browser_wasi_shim/LICENSE-MIT; do
   mkdir -p "node_modules/${file%/*}" && echo "$file" >"node_modules/$file" || exit 1
 done
 NPM
@@ -79,9 +85,11 @@ grep -qF '"counts; then sums; then stops"' "$site/programs.json" ||
 grep -qF '"the other one"' "$site/programs.json" || fail "the second row in programs.json"
 grep -qF '<p>Two small console exercises' "$site/index.html" ||
   fail "index.html names the number of programs: $(grep -F 'small console' "$site/index.html")"
-cmp -s "$build/bin/beta.js" "$site/programs/beta.js" &&
-  [ "$(cat "$site/programs/beta.wasm")" = beta ] && [ -f "$site/source/stub/alpha.cpp" ] &&
-  [ -f "$site/vendor/xterm.mjs" ] || fail "the programs, their sources and the assets in the site"
+cmp -s "$build/bin/beta.wasm" "$site/programs/beta.wasm" && [ -f "$site/source/stub/alpha.cpp" ] &&
+  [ -f "$site/vendor/xterm.mjs" ] && [ -f "$site/vendor/wasi/index.js" ] &&
+  [ -f "$site/library/libconsole.a" ] && [ -f "$site/library/include/console.h" ] &&
+  grep -qF '"programs/alpha.wasm"' "$site/sw.js" ||
+  fail "the programs, their sources, the library, the assets and the list of them in the site"
 
 # again nothing: the build would do nothing. again WHAT: after WHAT, it puts the page together
 # again; it then builds.
@@ -104,7 +112,7 @@ tail -1 "$site/style.css" | grep -qF '/* changed */' || fail "the changed style 
 again nothing
 echo "int main() { return 1; }" >"$source/stub/alpha.cpp"
 again "a program built again"
-cmp -s "$build/bin/alpha.js" "$site/programs/alpha.js" || fail "the program built again in the site"
+cmp -s "$build/bin/alpha.wasm" "$site/programs/alpha.wasm" || fail "the program built again in the site"
 again nothing
 
 [ "$failures" -eq 0 ]

@@ -11,10 +11,15 @@ const here = path.dirname(new URL(import.meta.url).pathname);
 export const ROOT = path.resolve(here, '../..');
 export const SITE = process.env.EXERCISES_SITE ?? path.join(ROOT, 'build/web/site');
 
-// Serves the built page on a free port of 127.0.0.1, as web/serve does.
-export async function serve(site = SITE) {
-  const server = spawn('python3', ['-u', '-m', 'http.server', '--bind', '127.0.0.1',
-    '--directory', site, '0'], { stdio: ['ignore', 'pipe', 'ignore'] });
+// Serves the built page on a free port of 127.0.0.1 with web/server.py, as web/serve does: with
+// the headers that make the page cross-origin isolated, or (isolationHeaders false) as a plain
+// static host serves it.
+export async function serve(site = SITE, { isolationHeaders = true } = {}) {
+  const server = spawn('python3', ['-u', path.join(ROOT, 'web/server.py'), '--directory', site,
+    ...(isolationHeaders ? [] : ['--no-isolation-headers']), '0'],
+  { stdio: ['ignore', 'pipe', 'ignore'] });
+  // Kept once the server has gone: its port then refuses connections.
+  const ended = new Promise((resolve) => server.on('exit', resolve));
   const address = await new Promise((resolve, reject) => {
     let seen = '';
     server.stdout.on('data', (chunk) => {
@@ -26,7 +31,13 @@ export async function serve(site = SITE) {
     });
     server.on('exit', (code) => reject(new Error(`the server ended with ${code}`)));
   });
-  return { address, close: () => server.kill() };
+  return {
+    address,
+    close: () => {
+      server.kill();
+      return ended;
+    },
+  };
 }
 
 export async function launch() {

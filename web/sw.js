@@ -1,0 +1,96 @@
+// The page's service worker. On a host that does not send the headers that make the page
+// cross-origin isolated (as SharedArrayBuffer needs), it adds them to every response of the
+// site; and it keeps every file of the site in the Cache Storage, so that the page opens, and
+// every exercise runs, with the server gone. It asks the network first and falls back to the
+// cache, keeping the cache up to date with what the network gave: a rebuilt page is seen at the
+// next load.
+
+// The build puts the site's files here (every one, relative to this file) and their version,
+// a hash of their contents: a new build is a new worker, with a cache of its own.
+const SITE = @SITE_FILES@;
+
+const CACHE_PREFIX = 'exercises-';
+const CACHE = `${CACHE_PREFIX}${SITE.version}`;
+const ISOLATION_HEADERS = {
+  'Cross-Origin-Opener-Policy': 'same-origin',
+  'Cross-Origin-Embedder-Policy': 'require-corp',
+  'Cross-Origin-Resource-Policy': 'same-origin',
+};
+// Responses that have no body, whatever they came with.
+const NULL_BODY_STATUSES = new Set([101, 103, 204, 205, 304]);
+
+// The address a file is kept under; the query of a request does not count.
+const keyOf = (address) => {
+  const url = new URL(address, self.registration.scope);
+  url.search = '';
+  url.hash = '';
+  return url.href;
+};
+const fileAddress = (file) => keyOf(file.split('/').map(encodeURIComponent).join('/'));
+// The folder itself is the page as well as index.html.
+const KEPT = new Set(['./', ...SITE.files].map(fileAddress));
+
+self.addEventListener('install', (event) => {
+  self.skipWaiting();
+  event.waitUntil(
+    (async () => {
+      const cache = await caches.open(CACHE);
+      // Revalidated, not taken from the browser's HTTP cache as they may stand there.
+      await cache.addAll([...KEPT].map((address) => new Request(address, { cache: 'no-cache' })));
+    })(),
+  );
+});
+
+self.addEventListener('activate', (event) => {
+  event.waitUntil(
+    (async () => {
+      for (const name of await caches.keys()) {
+        if (name.startsWith(CACHE_PREFIX) && name !== CACHE) {
+          await caches.delete(name);
+        }
+      }
+      await self.clients.claim();
+    })(),
+  );
+});
+
+// The response with the isolation headers added.
+function isolated(response) {
+  // A redirect a navigation is to follow itself cannot be rebuilt; nor does it need them.
+  if (response.type === 'opaqueredirect' || response.status === 0) {
+    return response;
+  }
+  const headers = new Headers(response.headers);
+  for (const [name, value] of Object.entries(ISOLATION_HEADERS)) {
+    headers.set(name, value);
+  }
+  const body = NULL_BODY_STATUSES.has(response.status) ? null : response.body;
+  return new Response(body, { status: response.status, statusText: response.statusText, headers });
+}
+
+async function respond(event) {
+  const { request } = event;
+  const key = keyOf(request.url);
+  const kept = request.method === 'GET' && KEPT.has(key);
+  let response;
+  try {
+    response = await fetch(request);
+  } catch (error) {
+    const cached = kept ? await caches.match(key, { cacheName: CACHE }) : undefined;
+    if (cached === undefined) {
+      throw error;
+    }
+    return isolated(cached);
+  }
+  if (kept && response.ok) {
+    const copy = response.clone();
+    event.waitUntil(caches.open(CACHE).then((cache) => cache.put(key, copy)));
+  }
+  return isolated(response);
+}
+
+self.addEventListener('fetch', (event) => {
+  if (new URL(event.request.url).origin === self.location.origin) {
+    event.respondWith(respond(event));
+  }
+});
