@@ -6,7 +6,10 @@
 //    wait both inside the page, the prompt seen in the terminal at an animation frame. "First
 //    visit" runs each start in a new browser context (nothing cached); "again" picks it once
 //    more on the same page. Medians of RUNS (default 7).
-// 2. The size of each program's .js and .wasm, compressed with gzip -9.
+// 2. The size of each program's .wasm, compressed with gzip -9.
+// 3. figure-census over 1..100,000 (3.4 MB of output): from the Enter after 100000 to its last
+//    prompt on the screen, against writing the same bytes into the same terminal directly (to
+//    the frame that shows them). Medians of RUNS.
 import { execFileSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
@@ -63,10 +66,10 @@ const median = (values) => {
 const server = await serve();
 const { browser, close } = await launch();
 try {
-  console.log(`program                 first visit   again   .js+.wasm gzip`);
+  console.log(`program                 first visit   again   .wasm gzip`);
   let worstFirst = 0;
   let worstSize = 0;
-  for (const dialogue of table) {
+  for (const dialogue of process.env.BENCHMARK_OUTPUT_ONLY ? [] : table) {
     const prompt = firstPrompt(dialogue);
     const first = [];
     const again = [];
@@ -80,9 +83,7 @@ try {
       }
       await context.close();
     }
-    const size = ['js', 'wasm']
-      .map((kind) => gzipSync(readFileSync(path.join(SITE, 'programs', `${dialogue.program}.${kind}`)), { level: 9 }).length)
-      .reduce((sum, part) => sum + part, 0);
+    const size = gzipSync(readFileSync(path.join(SITE, 'programs', `${dialogue.program}.wasm`)), { level: 9 }).length;
     worstFirst = Math.max(worstFirst, median(first));
     worstSize = Math.max(worstSize, size);
     console.log(
@@ -90,7 +91,82 @@ try {
     );
   }
   console.log(`slowest first visit (median): ${worstFirst.toFixed(0)} ms; largest program: ${(worstSize / 1024).toFixed(1)} KiB`);
+  await measureOutput();
 } finally {
   await close();
   server.close();
+}
+
+// 3. The long output, through the program and written directly.
+async function measureOutput() {
+  const census = table.find((dialogue) => dialogue.program === 'figure-census');
+  // The last line of the last prompt, as the line the cursor is on shows it.
+  const lastPrompt = firstPrompt({ turns: [census.turns[2]] }).split('\n').at(-1);
+  const output = windows1251.decode(
+    execFileSync(path.join(native, 'figure-census'), { input: '1\n100000\n', maxBuffer: 1 << 26 }),
+  );
+  // What the program writes after the answer 100000, up to its last prompt.
+  const secondPrompt = windows1251.decode(Uint8Array.from(census.turns[1].prompt, (c) => c.charCodeAt(0)));
+  const thirdPrompt = windows1251.decode(Uint8Array.from(census.turns[2].prompt, (c) => c.charCodeAt(0)));
+  const from = output.indexOf(secondPrompt) + secondPrompt.length;
+  const afterAnswer = output.slice(from, output.indexOf(thirdPrompt, from) + thirdPrompt.length);
+  const through = [];
+  const direct = [];
+  for (let k = 0; k < runs; ++k) {
+    const context = await browser.createBrowserContext();
+    const page = await ExercisePage.open(context, server.address);
+    await timeToPrompt(page, 'figure-census', firstPrompt(census));
+    await page.type('1\n');
+    await page.waitForEnding(firstPrompt({ turns: [census.turns[1]] }));
+    through.push(await page.page.evaluate(
+      (wanted) => new Promise((resolve, reject) => {
+        const terminal = window.exercisePage.terminal;
+        const start = performance.now();
+        terminal.input('100000\r');
+        const check = () => {
+          const buffer = terminal.buffer.active;
+          if (buffer.getLine(buffer.baseY + buffer.cursorY).translateToString(true).trimEnd().endsWith(wanted)) {
+            resolve(performance.now() - start);
+          } else if (performance.now() - start > 30000) {
+            reject(new Error(`no ${JSON.stringify(wanted)} on the screen`));
+          } else {
+            requestAnimationFrame(check);
+          }
+        };
+        requestAnimationFrame(check);
+      }),
+      lastPrompt,
+    ));
+    await page.type('n\n');
+    await page.press('x');
+    await page.waitForEnd();
+    direct.push(await page.page.evaluate(
+      (text, wanted) => new Promise((resolve, reject) => {
+        const terminal = window.exercisePage.terminal;
+        terminal.reset();
+        const start = performance.now();
+        terminal.write(text);
+        const check = () => {
+          const buffer = terminal.buffer.active;
+          if (buffer.getLine(buffer.baseY + buffer.cursorY).translateToString(true).trimEnd().endsWith(wanted)) {
+            resolve(performance.now() - start);
+          } else if (performance.now() - start > 30000) {
+            reject(new Error(`no ${JSON.stringify(wanted)} on the screen`));
+          } else {
+            requestAnimationFrame(check);
+          }
+        };
+        requestAnimationFrame(check);
+      }),
+      afterAnswer.replaceAll('\n', '\r\n'),
+      lastPrompt,
+    ));
+    if (page.problems.length > 0) {
+      throw new Error(`errors in the page: ${page.problems.join('; ')}`);
+    }
+    await context.close();
+  }
+  console.log(`figure-census 1..100,000 to its last prompt: ${median(through).toFixed(0)} ms ` +
+    `(${through.map((ms) => ms.toFixed(0)).join(', ')}); written directly: ${median(direct).toFixed(0)} ms ` +
+    `(${direct.map((ms) => ms.toFixed(0)).join(', ')}); ratio ${(median(through) / median(direct)).toFixed(2)}`);
 }

@@ -191,11 +191,22 @@ void Conversion::put(char32_t code, std::string& out) const {
 void Conversion::convert(std::string_view bytes, std::string& out) {
   if (from_ != utf8) {
     const detail::Table* table = table_of(from_);
-    for (const char c : bytes) {
-      const auto byte = static_cast<unsigned char>(c);
-      const char32_t code =
-          byte < 0x80 ? byte : static_cast<char32_t>(table->upper_half[byte - 0x80]);
-      put(code == 0 && byte != 0 ? none : code, out);
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+      // A run of ASCII, the same in every code page, in one piece: a byte at a time costs much
+      // more where the C++ library's strings are not inlined (WebAssembly).
+      std::size_t end = at;
+      while (end < bytes.size() && static_cast<unsigned char>(bytes[end]) < 0x80) {
+        ++end;
+      }
+      if (end > at) {
+        out.append(bytes.substr(at, end - at));
+        at = end;
+        continue;
+      }
+      const auto byte = static_cast<unsigned char>(bytes[at++]);
+      const auto code = static_cast<char32_t>(table->upper_half[byte - 0x80]);
+      put(code == 0 ? none : code, out);
     }
     return;
   }

@@ -5,7 +5,7 @@ import { Terminal } from './vendor/xterm.mjs';
 import hljs from './vendor/highlight.js';
 import cpp from './vendor/highlight-cpp.js';
 import { ProgramConsole } from './console.js';
-import { ProgramRun } from './runner.js';
+import { ProgramRun, warmUp } from './runner.js';
 
 hljs.registerLanguage('cpp', cpp);
 
@@ -128,6 +128,12 @@ async function start(program) {
   setStatus('running', `${program.name} is running: type into the terminal.`);
   showSource(program);
 
+  // The programs run beside the page, blocked in their reads (on a SharedArrayBuffer): for that
+  // the page must be cross-origin isolated, as its server or its service worker makes it.
+  if (!window.crossOriginIsolated) {
+    notLoaded(run, new Error('the page is not cross-origin isolated: serve it with web/serve, or load it once more'));
+    return;
+  }
   let compiled;
   try {
     compiled = await module;
@@ -201,6 +207,9 @@ window.addEventListener('hashchange', () => {
 });
 if (named() !== undefined) {
   start(named());
+}
+if (window.crossOriginIsolated) {
+  warmUp();
 }
 // What the page's tests read: the terminal, as a person sees it.
 window.exercisePage = { terminal };

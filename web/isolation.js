@@ -9,8 +9,15 @@
       !/^https?:$/.test(location.protocol)) {
     return;
   }
-  // The worker is a help, not a need: the page runs without it as it runs on any host.
-  navigator.serviceWorker.register('sw.js').catch(() => {});
+  // Where the host sends the headers, the worker is a help, not a need: it is registered two
+  // seconds after the page has loaded, so that its first install (every file of the site) does
+  // not slow down the start of the exercise chosen first.
+  const register = () => navigator.serviceWorker.register('sw.js').catch(() => {});
+  if (window.crossOriginIsolated) {
+    window.addEventListener('load', () => setTimeout(register, 2000), { once: true });
+  } else {
+    register();
+  }
 
   const RELOADED = 'exercises-isolation-reloaded';
   let storage;

@@ -18,6 +18,29 @@ function ask(message) {
   return data.slice(0, Atomics.load(control, LENGTH));
 }
 
+// Puts output into the ring, as much as there is room for at a time, waiting for the page to
+// make room; wakes the page if it waits for output.
+function toRing(bytes) {
+  let at = 0;
+  while (at < bytes.length) {
+    const head = Atomics.load(control, HEAD);
+    const tail = Atomics.load(control, TAIL);
+    const room = RING_BYTES - ((head - tail) | 0);
+    if (room === 0) {
+      Atomics.wait(control, TAIL, tail);
+      continue;
+    }
+    const start = (head >>> 0) % RING_BYTES;
+    const size = Math.min(room, bytes.length - at, RING_BYTES - start);
+    ring.set(bytes.subarray(at, at + size), start);
+    at += size;
+    Atomics.store(control, HEAD, (head + size) | 0);
+  }
+  if (Atomics.exchange(control, IDLE, 0) === 1) {
+    postMessage({ type: 'output' });
+  }
+}
+
 // The page's terminal, as the program's standard input, output and error.
 class Terminal extends Fd {
   constructor(readable) {
@@ -40,25 +63,7 @@ class Terminal extends Fd {
     if (this.readable) {
       return { ret: wasi.ERRNO_BADF, nwritten: 0 };
     }
-    // Into the ring, as much as there is room for at a time, waiting for the page to make room.
-    let at = 0;
-    while (at < bytes.length) {
-      const head = Atomics.load(control, HEAD);
-      const tail = Atomics.load(control, TAIL);
-      const room = RING_BYTES - ((head - tail) | 0);
-      if (room === 0) {
-        Atomics.wait(control, TAIL, tail);
-        continue;
-      }
-      const start = (head >>> 0) % RING_BYTES;
-      const size = Math.min(room, bytes.length - at, RING_BYTES - start);
-      ring.set(bytes.subarray(at, at + size), start);
-      at += size;
-      Atomics.store(control, HEAD, (head + size) | 0);
-      if (Atomics.exchange(control, IDLE, 0) === 1) {
-        postMessage({ type: 'output' });
-      }
-    }
+    toRing(bytes);
     return { ret: wasi.ERRNO_SUCCESS, nwritten: bytes.length };
   }
 
@@ -86,10 +91,29 @@ onmessage = async ({ data: start }) => {
     [new Terminal(true), new Terminal(false), new Terminal(false)],
     { debug: false },
   );
+  // A program on a terminal flushes its output at every line: its writes to standard output and
+  // error go straight from its memory into the ring, without the copies of the general call.
+  let instance;
+  const calls = { ...runtime.wasiImport };
+  calls.fd_write = (fd, vectors, count, written) => {
+    if ((fd !== 1 && fd !== 2) || runtime.fds[fd] === undefined) {
+      return runtime.wasiImport.fd_write(fd, vectors, count, written);
+    }
+    const memory = instance.exports.memory.buffer;
+    const view = new DataView(memory);
+    let total = 0;
+    for (let k = 0; k < count; ++k) {
+      const size = view.getUint32(vectors + 8 * k + 4, true);
+      toRing(new Uint8Array(memory, view.getUint32(vectors + 8 * k, true), size));
+      total += size;
+    }
+    view.setUint32(written, total, true);
+    return wasi.ERRNO_SUCCESS;
+  };
   let status;
   try {
-    const instance = await WebAssembly.instantiate(start.module, {
-      wasi_snapshot_preview1: runtime.wasiImport,
+    instance = await WebAssembly.instantiate(start.module, {
+      wasi_snapshot_preview1: calls,
       terminal,
     });
     status = runtime.start(instance);

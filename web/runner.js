@@ -20,8 +20,12 @@ const MOST_AHEAD = 256 * 1024;
 
 const WORKER = new URL('./program-worker.js', import.meta.url);
 
-// A worker is started ahead, so that the next run need not wait for one to start.
+// A worker is started ahead, so that the next run need not wait for one to start: the first
+// when the page has loaded (warmUp), the next as a run takes one.
 let spare = null;
+export function warmUp() {
+  spare ??= new Worker(WORKER, { type: 'module' });
+}
 function takeWorker() {
   const worker = spare ?? new Worker(WORKER, { type: 'module' });
   spare = new Worker(WORKER, { type: 'module' });

@@ -13,7 +13,9 @@ so that a rebuilt page is seen at the next load.
 
 import argparse
 import functools
+import gzip
 import http.server
+import os
 import sys
 
 ISOLATION_HEADERS = {
@@ -35,6 +37,40 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         '.txt': 'text/plain',
     }
     isolation = True
+    # Each response at once, not held back until the browser acknowledges the one before: with
+    # the headers and the body in separate writes, that wait is some tens of milliseconds.
+    disable_nagle_algorithm = True
+    # One connection for many requests, as a browser keeps it with a web host.
+    protocol_version = 'HTTP/1.1'
+
+    # Text and WebAssembly go compressed (gzip) to a browser that takes it, as a web host sends
+    # them: a program is then a quarter of its size on the way.
+    compressed = {'.wasm', '.js', '.mjs', '.json', '.css', '.html', '.txt', '.cpp', '.h'}
+    cache = {}
+
+    def do_GET(self):
+        path = self.translate_path(self.path)
+        if os.path.isdir(path) and self.path.split('?')[0].endswith('/'):
+            path = os.path.join(path, 'index.html')
+        if (os.path.splitext(path)[1] not in self.compressed or not os.path.isfile(path)
+                or 'gzip' not in self.headers.get('Accept-Encoding', '')):
+            # Folders, missing files and the rest as the standard handler serves them.
+            super().do_GET()
+            return
+        status = os.stat(path)
+        key = (path, status.st_mtime_ns, status.st_size)
+        body = self.cache.get(key)
+        if body is None:
+            with open(path, 'rb') as file:
+                body = gzip.compress(file.read(), compresslevel=6)
+            self.cache[key] = body
+        self.send_response(200)
+        self.send_header('Content-Type', self.guess_type(path))
+        self.send_header('Content-Encoding', 'gzip')
+        self.send_header('Content-Length', str(len(body)))
+        self.send_header('Last-Modified', self.date_time_string(status.st_mtime))
+        self.end_headers()
+        self.wfile.write(body)
 
     def end_headers(self):
         if self.isolation:
