@@ -10,8 +10,14 @@
 // 3. figure-census over 1..100,000 (3.4 MB of output): from the Enter after 100000 to its last
 //    prompt on the screen, against writing the same bytes into the same terminal directly (to
 //    the frame that shows them). Medians of RUNS.
+// 4. An edited numeral-writer (its prompt changed): from Run to the edited program's first prompt.
+//    First ever (a new browser context: the compiler fetched from the local server, the Edit
+//    clicked just before), first of a visit (a new page in that context: the compiler kept by
+//    the service worker), and warm (five more Runs on that page, each with a new edit; median);
+//    and the compiler's download, the size of its files with gzip as the server sends them.
+//    BENCHMARK_EDITOR_ONLY=1 measures only this.
 import { execFileSync } from 'node:child_process';
-import { readFileSync } from 'node:fs';
+import { readdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { gzipSync } from 'node:zlib';
 
@@ -69,7 +75,7 @@ try {
   console.log(`program                 first visit   again   .wasm gzip`);
   let worstFirst = 0;
   let worstSize = 0;
-  for (const dialogue of process.env.BENCHMARK_OUTPUT_ONLY ? [] : table) {
+  for (const dialogue of process.env.BENCHMARK_OUTPUT_ONLY || process.env.BENCHMARK_EDITOR_ONLY ? [] : table) {
     const prompt = firstPrompt(dialogue);
     const first = [];
     const again = [];
@@ -91,7 +97,12 @@ try {
     );
   }
   console.log(`slowest first visit (median): ${worstFirst.toFixed(0)} ms; largest program: ${(worstSize / 1024).toFixed(1)} KiB`);
-  await measureOutput();
+  if (!process.env.BENCHMARK_EDITOR_ONLY) {
+    await measureOutput();
+  }
+  if (!process.env.BENCHMARK_OUTPUT_ONLY) {
+    await measureEditor();
+  }
 } finally {
   await close();
   server.close();
@@ -169,4 +180,76 @@ async function measureOutput() {
   console.log(`figure-census 1..100,000 to its last prompt: ${median(through).toFixed(0)} ms ` +
     `(${through.map((ms) => ms.toFixed(0)).join(', ')}); written directly: ${median(direct).toFixed(0)} ms ` +
     `(${direct.map((ms) => ms.toFixed(0)).join(', ')}); ratio ${(median(through) / median(direct)).toFixed(2)}`);
+}
+
+// 4. The edited program: from Run to its first prompt, in milliseconds. The edit puts `mark`
+// after the prompt, as typing it there would.
+function timeToEditedPrompt(page, mark) {
+  return page.page.evaluate(
+    (typed) =>
+      new Promise((resolve, reject) => {
+        const terminal = window.exercisePage.terminal;
+        const { view } = window.exercisePage.editor();
+        const text = view.state.doc.toString();
+        const at = text.indexOf('[1..3099]: ') + '[1..3099]: '.length;
+        view.dispatch({ changes: { from: at, insert: typed } });
+        const wanted = text.slice(text.indexOf('Please enter'), at) + typed;
+        const shows = () => {
+          const buffer = terminal.buffer.active;
+          return buffer.getLine(buffer.baseY + buffer.cursorY).translateToString(true).trimEnd().endsWith(wanted.trimEnd());
+        };
+        const start = performance.now();
+        document.getElementById('run-edited').click();
+        const check = () => {
+          if (shows()) {
+            resolve(performance.now() - start);
+          } else if (performance.now() - start > 300000) {
+            reject(new Error('no prompt from the edited numeral-writer'));
+          } else {
+            requestAnimationFrame(check);
+          }
+        };
+        requestAnimationFrame(check);
+      }),
+    mark,
+  );
+}
+
+async function openEditing(context) {
+  const page = await ExercisePage.open(context, server.address);
+  await page.page.evaluate(() => navigator.serviceWorker.ready);
+  await page.choose('numeral-writer');
+  // A kept edit opens in the editor by itself.
+  await page.page.waitForFunction(() => !document.getElementById('edit').hidden || document.querySelector('#editor .cm-content'));
+  if (await page.page.$eval('#edit', (button) => !button.hidden)) {
+    await page.page.click('#edit');
+  }
+  await page.page.waitForSelector('#editor .cm-content');
+  return page;
+}
+
+async function measureEditor() {
+  const context = await browser.createBrowserContext();
+  const first = await openEditing(context);
+  const firstEver = await timeToEditedPrompt(first, 'A> ');
+  await first.page.close();
+  const page = await openEditing(context);
+  const firstOfVisit = await timeToEditedPrompt(page, 'B> ');
+  const warm = [];
+  for (let k = 0; k < 5; ++k) {
+    warm.push(await timeToEditedPrompt(page, `${k}> `));
+  }
+  if (page.problems.length > 0) {
+    throw new Error(`errors in the page: ${page.problems.join('; ')}`);
+  }
+  await context.close();
+  const folder = path.join(SITE, 'compiler');
+  let download = 0;
+  for (const file of readdirSync(folder)) {
+    download += gzipSync(readFileSync(path.join(folder, file)), { level: 6 }).length;
+  }
+  console.log(`edited numeral-writer, Run to its first prompt: first ever ${(firstEver / 1000).toFixed(1)} s, ` +
+    `first of a visit ${(firstOfVisit / 1000).toFixed(1)} s, warm ${(median(warm) / 1000).toFixed(1)} s ` +
+    `(${warm.map((ms) => (ms / 1000).toFixed(1)).join(', ')}); the compiler's download: ` +
+    `${(download / 1e6).toFixed(1)} MB with gzip`);
 }

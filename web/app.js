@@ -1,11 +1,14 @@
 // The page: the list of exercises, the chosen one running in the terminal, its source beside.
 // Each program is its own WebAssembly module (programs/NAME.wasm, for WASI), run afresh in a
-// worker of its own for every run (runner.js).
+// worker of its own for every run (runner.js). The source can be edited (Edit): Run compiles the
+// edited text in the page (editor.js, compiler-worker.js) and runs it as the prebuilt program
+// runs; the edited text is kept in the browser's local storage until Reset.
 import { Terminal } from './vendor/xterm.mjs';
 import hljs from './vendor/highlight.js';
 import cpp from './vendor/highlight-cpp.js';
 import { ProgramConsole } from './console.js';
 import { ProgramRun, warmUp } from './runner.js';
+import { Compiler, diagnosticsOf, SourceEditor } from './editor.js';
 
 hljs.registerLanguage('cpp', cpp);
 
@@ -21,6 +24,13 @@ const retry = document.getElementById('retry');
 const another = document.getElementById('another');
 const code = document.getElementById('code');
 const sourceHeading = document.getElementById('source-heading');
+const highlighted = document.getElementById('highlighted');
+const editorPane = document.getElementById('editor');
+const problems = document.getElementById('problems');
+const compilerStatus = document.getElementById('compiler-status');
+const editButton = document.getElementById('edit');
+const runButton = document.getElementById('run-edited');
+const resetButton = document.getElementById('reset');
 
 // Grey on black, as a console shows it; the bright colours are the console's own.
 const terminal = new Terminal({
@@ -40,7 +50,7 @@ const terminal = new Terminal({
 });
 terminal.open(document.getElementById('terminal'));
 
-let current = null; // the run on the terminal: {program, console, run}
+let current = null; // the run on the terminal: {program, console, run, module, edited}
 
 // Each program's compiled WebAssembly, fetched once. A load that failed is forgotten, so that
 // the next start fetches it afresh.
@@ -68,14 +78,132 @@ function setStatus(state, text) {
   another.hidden = state !== 'ended' && state !== 'error';
 }
 
+// The source pane: the program's source, highlighted, or (Edit, or an edit kept) the editor.
+let shown = null; // the program whose source is shown
+let editor = null;
+const originals = new Map();
+const keptKey = (program) => `edited-source:${program.name}`;
+const fileOf = (program) => program.source.slice(program.source.lastIndexOf('/') + 1);
+
+const compiler = new Compiler({
+  onProgress: (text) => {
+    compilerStatus.hidden = false;
+    compilerStatus.textContent = text;
+  },
+});
+
+function closeEditor() {
+  editor?.destroy();
+  editor = null;
+  editorPane.hidden = true;
+  highlighted.hidden = false;
+  problems.hidden = true;
+  problems.textContent = '';
+  editButton.hidden = shown === null;
+  runButton.hidden = true;
+  resetButton.hidden = true;
+}
+
+function openEditor(program, text) {
+  closeEditor();
+  editor = new SourceEditor(editorPane, text, {
+    onChange: (edited) => localStorage.setItem(keptKey(program), edited),
+    onRun: () => runEdited(),
+  });
+  highlighted.hidden = true;
+  editorPane.hidden = false;
+  editButton.hidden = true;
+  runButton.hidden = false;
+  resetButton.hidden = false;
+  // The learner edits: the compiler comes, and gets ready, meanwhile.
+  compiler.warm();
+}
+
 async function showSource(program) {
+  if (shown === program) {
+    return;
+  }
+  shown = program;
   sourceHeading.textContent = program.source;
   code.textContent = '';
-  const response = await fetch(`source/${program.source}`);
-  const text = await response.text();
-  if (current?.program === program) {
-    code.innerHTML = hljs.highlight(text, { language: 'cpp' }).value;
+  closeEditor();
+  editButton.hidden = true;
+  if (!originals.has(program.name)) {
+    const response = await fetch(`source/${program.source}`);
+    originals.set(program.name, await response.text());
   }
+  if (shown !== program) {
+    return;
+  }
+  const text = originals.get(program.name);
+  code.innerHTML = hljs.highlight(text, { language: 'cpp' }).value;
+  editButton.hidden = false;
+  const kept = localStorage.getItem(keptKey(program));
+  if (kept !== null) {
+    openEditor(program, kept);
+  }
+}
+
+editButton.addEventListener('click', () => {
+  if (shown !== null && originals.has(shown.name)) {
+    openEditor(shown, localStorage.getItem(keptKey(shown)) ?? originals.get(shown.name));
+    editor.focus();
+  }
+});
+
+// The compiler's messages, when an edited source did not compile.
+class CompileErrors extends Error {}
+
+// Compiles the editor's text and runs it on the terminal, in place of whatever runs there.
+function runEdited() {
+  if (editor === null || shown === null) {
+    return;
+  }
+  const program = shown;
+  const text = editor.text;
+  localStorage.setItem(keptKey(program), text);
+  problems.hidden = true;
+  problems.textContent = '';
+  editor.mark([]);
+  const started = performance.now();
+  const module = compiler.compile(fileOf(program), text).then(({ wasm, errors }) => {
+    if (errors !== undefined) {
+      throw new CompileErrors(errors);
+    }
+    compilerStatus.textContent = `Compiled in ${((performance.now() - started) / 1000).toFixed(1)} s.`;
+    return WebAssembly.compile(wasm);
+  });
+  // Nothing for an unhandled rejection: start() takes the outcome.
+  module.catch(() => {});
+  compilerStatus.hidden = false;
+  compilerStatus.textContent = compiler.ready ? 'compiling…' : compilerStatus.textContent;
+  start(program, { module, edited: true });
+}
+runButton.addEventListener('click', () => runEdited());
+
+resetButton.addEventListener('click', () => {
+  if (shown === null) {
+    return;
+  }
+  localStorage.removeItem(keptKey(shown));
+  closeEditor();
+  start(shown);
+});
+
+// The edited source did not compile: nothing runs, the messages are shown and marked.
+function notCompiled(run, error) {
+  if (current !== run) {
+    return;
+  }
+  run.console.end();
+  const text = error.message;
+  problems.textContent = text;
+  problems.hidden = false;
+  if (editor !== null && shown === run.program) {
+    editor.mark(diagnosticsOf(text, fileOf(run.program), editor.doc));
+  }
+  compilerStatus.textContent = 'The edited source did not compile.';
+  setStatus('compile-error', `The edited ${run.program.name} did not compile: the compiler's messages are below its source.`);
 }
 
 function ended(run, exitStatus) {
@@ -87,7 +215,7 @@ function ended(run, exitStatus) {
   if (exitStatus === INTERRUPTED) {
     setStatus('ended', `${name} was interrupted (Ctrl-C).`);
   } else if (exitStatus === null) {
-    setStatus('ended', `${name} stopped with an error (see the browser's console).`);
+    setStatus('ended', `${name} stopped abnormally, with an error (a trap; see the browser's console).`);
   } else if (exitStatus === 0) {
     setStatus('ended', `${name} has ended.`);
   } else {
@@ -106,8 +234,9 @@ function notLoaded(run, error) {
   retry.focus();
 }
 
-async function start(program) {
-  const module = load(program.name);
+// Runs the program on the terminal: its prebuilt module, or (`module`, a promise of one) the
+// edited one. A run on the terminal ends first.
+async function start(program, { module = load(program.name), edited = false } = {}) {
   current?.console.detach();
   for (const button of list.querySelectorAll('button')) {
     button.setAttribute('aria-current', String(button.dataset.program === program.name));
@@ -119,13 +248,18 @@ async function start(program) {
   terminal.write('\x1b[?45h');
   terminal.focus();
 
-  const run = { program, console: null, run: null };
+  const run = { program, console: null, run: null, module, edited };
   run.console = new ProgramConsole(terminal, {
     // Ctrl-C ends the program at once, wherever it is, as it ends one in a console.
     onInterrupt: () => run.run?.stop(INTERRUPTED),
   });
   current = run;
-  setStatus('running', `${program.name} is running: type into the terminal.`);
+  const running = () => setStatus('running', `${edited ? 'The edited ' : ''}${program.name} is running: type into the terminal.`);
+  if (edited) {
+    setStatus('compiling', `Compiling the edited ${program.name}…`);
+  } else {
+    running();
+  }
   showSource(program);
 
   // The programs run beside the page, blocked in their reads (on a SharedArrayBuffer): for that
@@ -138,7 +272,11 @@ async function start(program) {
   try {
     compiled = await module;
   } catch (error) {
-    notLoaded(run, error);
+    if (error instanceof CompileErrors) {
+      notCompiled(run, error);
+    } else {
+      notLoaded(run, error);
+    }
     return;
   }
   if (current !== run || run.console.interrupted) {
@@ -146,6 +284,9 @@ async function start(program) {
       ended(run, INTERRUPTED);
     }
     return;
+  }
+  if (edited) {
+    running();
   }
   run.run = new ProgramRun(compiled, program.name, run.console, {
     onEnd: (exitStatus) => ended(run, exitStatus),
@@ -190,8 +331,8 @@ for (const program of programs) {
   list.append(item);
 }
 
-again.addEventListener('click', () => start(current.program));
-retry.addEventListener('click', () => start(current.program));
+again.addEventListener('click', () => start(current.program, { module: current.module, edited: current.edited }));
+retry.addEventListener('click', () => (current.edited ? runEdited() : start(current.program)));
 another.addEventListener('click', () => {
   list.querySelector('[aria-current="true"]')?.focus() ?? list.querySelector('button')?.focus();
 });
@@ -212,5 +353,5 @@ if (window.crossOriginIsolated) {
   warmUp();
 }
 // What the page's tests read: the terminal, as a person sees it.
-window.exercisePage = { terminal };
+window.exercisePage = { terminal, editor: () => editor };
 document.body.dataset.ready = 'true';

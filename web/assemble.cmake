@@ -1,9 +1,11 @@
 # Puts the page together: cmake -DWEB_DIR=... -DSOURCE_DIR=... -DSITE=... -DPROGRAMS_TSV=...
-# -DBIN=... -DMODULES=... -DCOUNT_WORD=... -DLIBRARY=... -DCONSOLE_DIR=... -P assemble.cmake.
+# -DBIN=... -DMODULES=... -DCOUNT_WORD=... -DLIBRARY=... -DCONSOLE_DIR=... -DGENERATED=...
+# -P assemble.cmake.
 # SITE then holds the page (the number of the programs, COUNT_WORD, written into index.html),
 # its npm assets, programs.json, every program's .wasm (programs/), its source file as it
 # stands in SOURCE_DIR (source/), the console layer as a library with its headers (library/),
-# for a program of one's own, and the service worker, sw.js, with the list of every other file
+# for a program of one's own and for the compiler the page runs (compiler/), its editor
+# (vendor/codemirror.js, bundled from editor-modules.js), and the service worker, sw.js, with the list of every other file
 # in SITE and their version written into it.
 function(copy from to)
   get_filename_component(folder ${to} DIRECTORY)
@@ -13,7 +15,8 @@ endfunction()
 
 set(EXERCISES_COUNT_WORD ${COUNT_WORD})
 configure_file(${WEB_DIR}/index.html ${SITE}/index.html @ONLY)
-foreach(file style.css app.js console.js runner.js channel.js program-worker.js isolation.js)
+foreach(file style.css app.js console.js runner.js channel.js program-worker.js isolation.js editor.js
+             compiler-worker.js)
   copy(${WEB_DIR}/${file} ${SITE}/${file})
 endforeach()
 
@@ -37,6 +40,30 @@ copy(${shim}/LICENSE-MIT ${SITE}/vendor/wasi/LICENSE-MIT.txt)
 copy(${LIBRARY} ${SITE}/library/libconsole.a)
 foreach(header console.h code_page_tables.h)
   copy(${CONSOLE_DIR}/${header} ${SITE}/library/include/${header})
+endforeach()
+copy(${GENERATED}/credits.h ${SITE}/library/include/credits.h)
+
+# The editor: CodeMirror's modules that editor-modules.js names, in one file.
+file(MAKE_DIRECTORY ${SITE}/vendor)
+execute_process(
+  COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=${MODULES} ${MODULES}/esbuild/bin/esbuild ${WEB_DIR}/editor-modules.js --bundle --format=esm --minify
+          --log-level=warning --outfile=${SITE}/vendor/codemirror.js
+  WORKING_DIRECTORY ${MODULES}/..
+  RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "esbuild could not bundle the editor")
+endif()
+copy(${MODULES}/codemirror/LICENSE ${SITE}/vendor/codemirror.LICENSE.txt)
+
+# The compiler (Clang and LLD compiled to WebAssembly), fetched by the page only when the learner
+# first edits: it is no file the service worker fetches at its install, but one it keeps once the
+# page has fetched it, under the compiler's version.
+set(clang ${MODULES}/@yowasp/clang)
+file(READ ${clang}/package.json clang_package)
+string(JSON clang_version GET "${clang_package}" version)
+file(GLOB compiler_files RELATIVE ${clang}/gen ${clang}/gen/bundle.js ${clang}/gen/*.wasm ${clang}/gen/*.tar)
+foreach(file ${compiler_files})
+  copy(${clang}/gen/${file} ${SITE}/compiler/${file})
 endforeach()
 
 # The rows of programs.tsv one by one, by pattern: a list (file(STRINGS), or tabs turned into
@@ -70,6 +97,7 @@ file(WRITE ${SITE}/programs.json "${list}\n")
 # keeps the new files and drops the old ones.
 file(GLOB_RECURSE site_files LIST_DIRECTORIES false RELATIVE ${SITE} ${SITE}/*)
 list(REMOVE_ITEM site_files sw.js)
+list(FILTER site_files EXCLUDE REGEX "^compiler/")
 list(SORT site_files)
 file(SHA256 ${WEB_DIR}/sw.js digest)
 set(digests "sw.js ${digest}\n")
@@ -85,4 +113,13 @@ string(SHA256 version "${digests}")
 string(SUBSTRING ${version} 0 16 version)
 string(JSON SITE_FILES SET "{}" version "\"${version}\"")
 string(JSON SITE_FILES SET "${SITE_FILES}" files "${files}")
+set(compiler "[]")
+set(index 0)
+foreach(file IN LISTS compiler_files)
+  string(JSON compiler SET "${compiler}" ${index} "\"compiler/${file}\"")
+  math(EXPR index "${index} + 1")
+endforeach()
+string(JSON compiler SET "{}" files "${compiler}")
+string(JSON compiler SET "${compiler}" version "\"${clang_version}\"")
+string(JSON SITE_FILES SET "${SITE_FILES}" compiler "${compiler}")
 configure_file(${WEB_DIR}/sw.js ${SITE}/sw.js @ONLY)

@@ -45,7 +45,7 @@ class Handler(http.server.SimpleHTTPRequestHandler):
 
     # Text and WebAssembly go compressed (gzip) to a browser that takes it, as a web host sends
     # them: a program is then a quarter of its size on the way.
-    compressed = {'.wasm', '.js', '.mjs', '.json', '.css', '.html', '.txt', '.cpp', '.h'}
+    compressed = {'.wasm', '.tar', '.js', '.mjs', '.json', '.css', '.html', '.txt', '.cpp', '.h'}
     cache = {}
 
     def do_GET(self):

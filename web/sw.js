@@ -4,13 +4,21 @@
 // every exercise runs, with the server gone. It asks the network first and falls back to the
 // cache, keeping the cache up to date with what the network gave: a rebuilt page is seen at the
 // next load.
+//
+// The compiler the page runs for an edited exercise (compiler/, tens of MB) is not fetched at the
+// install: the page fetches it when the learner first edits, and the worker keeps it then, in a
+// cache of its own under the compiler's version, which a new build of the page keeps as long as
+// the version stays. It is taken from that cache first, not asked for again.
 
-// The build puts the site's files here (every one, relative to this file) and their version,
-// a hash of their contents: a new build is a new worker, with a cache of its own.
+// The build puts the site's files here (every one, relative to this file, but the compiler's) and
+// their version, a hash of their contents: a new build is a new worker, with a cache of its own.
+// The compiler's files and version are in SITE.compiler.
 const SITE = @SITE_FILES@;
 
 const CACHE_PREFIX = 'exercises-';
 const CACHE = `${CACHE_PREFIX}${SITE.version}`;
+const COMPILER_PREFIX = 'compiler-';
+const COMPILER_CACHE = `${COMPILER_PREFIX}${SITE.compiler.version}`;
 const ISOLATION_HEADERS = {
   'Cross-Origin-Opener-Policy': 'same-origin',
   'Cross-Origin-Embedder-Policy': 'require-corp',
@@ -29,6 +37,7 @@ const keyOf = (address) => {
 const fileAddress = (file) => keyOf(file.split('/').map(encodeURIComponent).join('/'));
 // The folder itself is the page as well as index.html.
 const KEPT = new Set(['./', ...SITE.files].map(fileAddress));
+const COMPILER = new Set(SITE.compiler.files.map(fileAddress));
 
 self.addEventListener('install', (event) => {
   self.skipWaiting();
@@ -45,7 +54,8 @@ self.addEventListener('activate', (event) => {
   event.waitUntil(
     (async () => {
       for (const name of await caches.keys()) {
-        if (name.startsWith(CACHE_PREFIX) && name !== CACHE) {
+        if ((name.startsWith(CACHE_PREFIX) && name !== CACHE) ||
+            (name.startsWith(COMPILER_PREFIX) && name !== COMPILER_CACHE)) {
           await caches.delete(name);
         }
       }
@@ -68,9 +78,26 @@ function isolated(response) {
   return new Response(body, { status: response.status, statusText: response.statusText, headers });
 }
 
+// A file of the compiler: from its cache, or fetched, given as it comes, and put there.
+async function compilerFile(event, request, key) {
+  const cache = await caches.open(COMPILER_CACHE);
+  const cached = await cache.match(key);
+  if (cached !== undefined) {
+    return isolated(cached);
+  }
+  const response = await fetch(request);
+  if (response.ok) {
+    event.waitUntil(cache.put(key, response.clone()));
+  }
+  return isolated(response);
+}
+
 async function respond(event) {
   const { request } = event;
   const key = keyOf(request.url);
+  if (request.method === 'GET' && COMPILER.has(key)) {
+    return compilerFile(event, request, key);
+  }
   const kept = request.method === 'GET' && KEPT.has(key);
   let response;
   try {

@@ -122,8 +122,10 @@ test('with the server gone, the page opens from the cache and runs an exercise n
   const { opened, page } = await open(server.address);
   try {
     await page.waitForSelector('body[data-ready="true"]');
-    // The worker itself is kept by the browser, apart from the cache.
-    const expected = ['', ...siteFiles().filter((file) => file !== 'sw.js')].sort();
+    // The worker itself is kept by the browser, apart from the cache; the compiler is fetched
+    // only when the learner first edits.
+    const expected = ['', ...siteFiles().filter((file) => file !== 'sw.js' && !file.startsWith('compiler/'))].sort();
+    assert.ok(siteFiles().includes('compiler/llvm.core.wasm'));
     assert.deepEqual(await cached(page, server.address), expected);
   } finally {
     await server.close();

@@ -1,0 +1,138 @@
+// The compiler of the page, in a worker of its own: Clang and LLD compiled to WebAssembly (the
+// @yowasp/clang package, copied into compiler/), which compile an edited exercise with the
+// suite's own flags and link it with the console layer (library/) into a wasm32-wasi program.
+//
+// Messages from the page, handled one at a time in the order they came:
+//   {type: 'warm'}                        fetch the compiler and make it ready
+//   {type: 'compile', id, file, source}   compile `source` as `file`
+// and to it:
+//   {type: 'progress', done, total}       bytes of the compiler fetched so far
+//   {type: 'stage', text}                 what it does meanwhile, to show
+//   {type: 'ready', milliseconds}         warmed up
+//   {type: 'compiled', id, wasm, milliseconds}  the program, as the bytes of its module
+//   {type: 'errors', id, text}            what the compiler wrote, nothing built
+//   {type: 'failed', id, message}         the compiler itself could not run
+//   {type: 'superseded', id}              not compiled: a later compile came meanwhile
+//
+// Warming up compiles and links a small program that uses what the exercises use: the first
+// compile in a worker is the slow one. (A precompiled header of the standard headers would make
+// every compile quicker, but building one does not finish in Chromium's worker, as it does under
+// Node.js, and one shipped would add some 8 MB to the download.)
+import { runClang, Exit } from './compiler/bundle.js';
+
+// As the suite's own programs are built for the page (cmake/wasi.cmake, cmake/Exercise.cmake,
+// the MinSizeRel build), with the console layer's folder and the build's generated headers.
+const COMPILE_FLAGS = ['--target=wasm32-wasip1', '-fno-exceptions', '-Os', '-DNDEBUG', '-std=c++20',
+  '-Wall', '-Wextra', '-Wpedantic', '-Wshadow', '-Wconversion', '-Wsign-conversion', '-Werror',
+  '-fno-color-diagnostics', '-I/exercise/include'];
+const LINK_FLAGS = ['-Wl,--whole-archive', '/exercise/lib/libconsole.a', '-Wl,--no-whole-archive',
+  '-Wl,-z,stack-size=1048576', '-Wl,--strip-all'];
+const HEADERS = ['console.h', 'code_page_tables.h', 'credits.h'];
+
+const site = new URL('./', import.meta.url);
+const decoder = new TextDecoder();
+
+let include = null; // the tree of /exercise/include: the console layer's headers
+let library = null;
+
+async function fetchBytes(path) {
+  const response = await fetch(new URL(path, site));
+  if (!response.ok) {
+    throw new Error(`${path}: ${response.status} ${response.statusText}`);
+  }
+  return new Uint8Array(await response.arrayBuffer());
+}
+
+// Runs clang++ with `args` on the file tree `tree`: the tree it leaves (null when it failed) and
+// what it wrote.
+async function clang(args, tree) {
+  let errors = '';
+  const stderr = (bytes) => {
+    if (bytes) errors += decoder.decode(bytes, { stream: true });
+  };
+  try {
+    const files = await runClang(['clang++', ...args], tree, { stderr, stdout: stderr, decodeASCII: false });
+    return { files, errors };
+  } catch (error) {
+    if (error instanceof Exit) {
+      return { files: null, errors, status: error.code };
+    }
+    throw error;
+  }
+}
+
+async function warm() {
+  const started = performance.now();
+  // With no command, the toolchain only fetches its files (and compiles its modules).
+  await runClang(null, {}, {
+    fetchProgress: ({ doneLength, totalLength }) => postMessage({ type: 'progress', done: doneLength, total: totalLength }),
+  });
+  postMessage({ type: 'stage', text: 'The compiler is getting ready: compiling…' });
+  const headers = {};
+  const [archive, ...texts] = await Promise.all([fetchBytes('library/libconsole.a'),
+    ...HEADERS.map((name) => fetchBytes(`library/include/${name}`))]);
+  HEADERS.forEach((name, k) => {
+    headers[name] = texts[k];
+  });
+  library = archive;
+
+  include = headers;
+  postMessage({ type: 'stage', text: 'The compiler is getting ready: compiling a first program…' });
+  // A first compile in the worker is slower than the next ones: it is done now, on a program
+  // that uses what the exercises use, while the learner reads and types.
+  await compile('warm.cpp', '#include <iostream>\n#include <string>\n#include "console.h"\n' +
+    'int main() {\n  std::string text = "1";\n  std::cout << text << std::endl;\n  console::system("pause");\n}\n');
+  postMessage({ type: 'ready', milliseconds: performance.now() - started });
+}
+
+async function compile(file, source) {
+  const tree = {
+    exercise: { include, lib: { 'libconsole.a': library } },
+    [file]: new TextEncoder().encode(source),
+  };
+  // Messages name the file as the learner knows it: by its name, in the working folder (/).
+  const { files, errors } = await clang([...COMPILE_FLAGS, file, ...LINK_FLAGS, '-o', '/exercise/program.wasm'], tree);
+  const wasm = files?.exercise?.['program.wasm'];
+  return wasm instanceof Uint8Array ? { wasm, errors } : { wasm: null, errors };
+}
+
+let warming = null;
+let queue = Promise.resolve();
+let latest = -1; // the last compile asked for: one asked for before it is no longer wanted
+
+self.onmessage = ({ data }) => {
+  if (data.type === 'compile') {
+    latest = Math.max(latest, data.id);
+  }
+  queue = queue.then(async () => {
+    if (data.type === 'compile' && data.id < latest) {
+      postMessage({ type: 'superseded', id: data.id });
+      return;
+    }
+    if (data.type === 'warm') {
+      warming ??= warm();
+      try {
+        await warming;
+      } catch (error) {
+        warming = null;
+        postMessage({ type: 'failed', message: error?.message ?? String(error) });
+      }
+      return;
+    }
+    const started = performance.now();
+    try {
+      warming ??= warm();
+      await warming;
+      const { wasm, errors } = await compile(data.file, data.source);
+      if (wasm === null) {
+        postMessage({ type: 'errors', id: data.id, text: errors });
+      } else {
+        postMessage({ type: 'compiled', id: data.id, wasm, warnings: errors,
+          milliseconds: performance.now() - started }, [wasm.buffer]);
+      }
+    } catch (error) {
+      warming = null;
+      postMessage({ type: 'failed', id: data.id, message: error?.message ?? String(error) });
+    }
+  });
+};

@@ -1,0 +1,161 @@
+// The page's editor and compiler in Debian's headless Chromium, driven by keys: an exercise
+// edited, compiled in the page and run in its terminal; the compiler's errors beside the source
+// and marked in it; Reset; the edit kept over a reload; and all of it with the server gone, once
+// the compiler has been fetched. Needs the web build (build/web/site). The tests go in order on
+// one page, as a learner's visit goes.
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+
+import { ExercisePage, launch, ROOT, serve } from './harness.js';
+
+const INVITATION = 'Press any key to continue . . . ';
+const PROMPT = 'Please enter number [1..3099]: ';
+// Run to the edited program's first prompt, once the compiler has compiled in the visit.
+const WARM_TARGET_MS = 3000;
+// The compiler's first fetch, with its warm-up, on this (loaded) machine.
+const FIRST_TIMEOUT_MS = 240000;
+
+const original = readFileSync(path.join(ROOT, 'roman/numeral_writer.cpp'), 'utf8');
+
+let browser;
+let server;
+let opened;
+
+before(async () => {
+  browser = await launch();
+  server = await serve();
+  opened = await ExercisePage.open(browser.browser, server.address);
+  await opened.page.evaluate(() => navigator.serviceWorker.ready);
+});
+
+after(async () => {
+  await server?.close();
+  await browser?.close();
+});
+
+const editorText = () => opened.page.evaluate(() => window.exercisePage.editor().text);
+
+// Keys into the editor: a text found with the editor's search (Ctrl-F), then `typed` after it.
+async function typeAfter(found, typed) {
+  const { page } = opened;
+  await page.click('#editor .cm-content');
+  await page.keyboard.down('Control');
+  await page.keyboard.press('f');
+  await page.keyboard.up('Control');
+  await page.waitForSelector('#editor .cm-search input[name="search"]');
+  await page.keyboard.type(found);
+  await page.keyboard.press('Enter');
+  await page.keyboard.press('Escape');
+  await page.keyboard.press('ArrowRight');
+  await page.keyboard.type(typed);
+}
+
+async function pressRun() {
+  await opened.page.keyboard.down('Control');
+  await opened.page.keyboard.press('Enter');
+  await opened.page.keyboard.up('Control');
+}
+
+// Plays numeral-writer's dialogue with `prompt`; its answer for 1994.
+async function answer1994(prompt, timeout) {
+  await opened.waitForEnding(prompt, timeout);
+  await opened.type('1994\n');
+  const screen = await opened.waitForEnding(INVITATION);
+  await opened.press('x');
+  assert.match(await opened.waitForEnd(), /numeral-writer has ended\.$/);
+  return screen;
+}
+
+test('an edited numeral-writer compiles in the page, runs, and a second edit runs within the warm target', async () => {
+  await opened.choose('numeral-writer');
+  await opened.page.click('#edit');
+  await opened.page.waitForSelector('#editor .cm-content');
+  // The compiler comes as the learner starts to edit, and says how far it has come.
+  await opened.page.waitForFunction(() => /Fetching the compiler/.test(document.getElementById('compiler-status').textContent));
+  await typeAfter('[1..3099]: ', 'Go> ');
+  await pressRun();
+  const screen = await answer1994(`${PROMPT}Go> `, FIRST_TIMEOUT_MS);
+  assert.match(screen, /After converting 1994 from Decimal to Roman result is MCMXCIV\n/);
+
+  await opened.page.click('#editor .cm-content');
+  await typeAfter('Go> ', 'Again> ');
+  const started = Date.now();
+  await opened.page.click('#run-edited');
+  await opened.waitForEnding(`${PROMPT}Go> Again> `, 60000);
+  const took = Date.now() - started;
+  assert.ok(took <= WARM_TARGET_MS, `the second edit took ${took} ms to its prompt`);
+  await opened.type('1994\n');
+  assert.match(await opened.waitForEnding(INVITATION), /MCMXCIV/);
+  await opened.press('x');
+  await opened.waitForEnd();
+  assert.deepEqual(opened.problems, []);
+});
+
+test('a syntax error is shown with its line and column and marked in the editor; nothing runs', async () => {
+  const { page } = opened;
+  await page.click('#editor .cm-content');
+  await page.keyboard.down('Control');
+  await page.keyboard.press('End');
+  await page.keyboard.up('Control');
+  await page.keyboard.type('int broken = ;');
+  const line = (await editorText()).split('\n').length;
+  await pressRun();
+  await page.waitForSelector('#status[data-state="compile-error"]', { timeout: 60000 });
+  const shown = await page.$eval('#problems', (problems) => problems.textContent);
+  assert.match(shown, new RegExp(`^numeral_writer\\.cpp:${line}:14: error: expected expression$`, 'm'));
+  await page.waitForSelector('#editor .cm-lintRange-error');
+  await page.waitForSelector('#editor .cm-gutter-lint .cm-lint-marker-error');
+  assert.equal(await opened.screen(), '');
+  // Undone, it runs again.
+  for (let k = 0; k < 'int broken = ;'.length; ++k) {
+    await page.keyboard.press('Backspace');
+  }
+  await pressRun();
+  await answer1994(`${PROMPT}Go> Again> `, 60000);
+  assert.equal(await page.$eval('#problems', (problems) => problems.hidden), true);
+  assert.deepEqual(opened.problems, []);
+});
+
+test('the edit outlives a reload; Reset gives the original source and program back', async () => {
+  const { page } = opened;
+  await page.reload();
+  await page.waitForSelector('body[data-ready="true"]');
+  await opened.choose('numeral-writer');
+  // The prebuilt program runs; the editor holds the kept edit.
+  await opened.waitForEnding(PROMPT);
+  await page.waitForSelector('#editor .cm-content');
+  assert.match(await editorText(), /\[1\.\.3099\]: Go> Again> ";/);
+  await page.click('#reset');
+  await opened.waitForEnding(PROMPT);
+  assert.equal(await page.$eval('#editor', (editor) => editor.hidden), true);
+  assert.equal(await page.$eval('#code', (code) => code.textContent), original);
+  await answer1994(PROMPT);
+
+  await page.reload();
+  await page.waitForSelector('body[data-ready="true"]');
+  await opened.choose('numeral-writer');
+  await page.waitForFunction(() => document.getElementById('code').textContent.length > 0);
+  assert.equal(await page.$eval('#editor', (editor) => editor.hidden), true);
+  assert.deepEqual(opened.problems, []);
+});
+
+test('with the server gone, an edited exercise compiles and runs from what the service worker kept', async () => {
+  const { page } = opened;
+  await server.close();
+  server = null;
+  await page.reload();
+  await page.waitForSelector('body[data-ready="true"]');
+  await opened.choose('word-backwards');
+  await opened.waitForEnding(' Wywedete niz: ');
+  await page.click('#edit');
+  await typeAfter('Wywedete niz', ' (offline)');
+  await pressRun();
+  await opened.waitForEnding(' Wywedete niz (offline): ', FIRST_TIMEOUT_MS);
+  await opened.type('123456\n');
+  assert.match(await opened.waitForEnding(INVITATION), /654321/);
+  await opened.press('x');
+  await opened.waitForEnd();
+  assert.deepEqual(opened.problems, []);
+});
