@@ -85,12 +85,12 @@ test('an edited numeral-writer compiles in the page, runs, and a second edit run
   await opened.page.click('#run-edited');
   await opened.waitForEnding(`${PROMPT}Go> Again> `, 60000);
   const took = Date.now() - started;
-  assert.ok(took <= WARM_TARGET_MS, `the second edit took ${took} ms to its prompt`);
   await opened.type('1994\n');
   assert.match(await opened.waitForEnding(INVITATION), /MCMXCIV/);
   await opened.press('x');
   await opened.waitForEnd();
   assert.deepEqual(opened.problems, []);
+  assert.ok(took <= WARM_TARGET_MS, `the second edit took ${took} ms to its prompt`);
 });
 
 test('a syntax error is shown with its line and column and marked in the editor; nothing runs', async () => {
@@ -108,10 +108,16 @@ test('a syntax error is shown with its line and column and marked in the editor;
   await page.waitForSelector('#editor .cm-lintRange-error');
   await page.waitForSelector('#editor .cm-gutter-lint .cm-lint-marker-error');
   assert.equal(await opened.screen(), '');
-  // Undone, it runs again.
-  for (let k = 0; k < 'int broken = ;'.length; ++k) {
-    await page.keyboard.press('Backspace');
-  }
+  // Taken out again, it runs.
+  await page.click('#editor .cm-content');
+  await page.keyboard.down('Control');
+  await page.keyboard.press('End');
+  await page.keyboard.up('Control');
+  await page.keyboard.down('Shift');
+  await page.keyboard.press('Home');
+  await page.keyboard.up('Shift');
+  await page.keyboard.press('Backspace');
+  assert.doesNotMatch(await editorText(), /broken/);
   await pressRun();
   await answer1994(`${PROMPT}Go> Again> `, 60000);
   assert.equal(await page.$eval('#problems', (problems) => problems.hidden), true);
