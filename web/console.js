@@ -45,6 +45,7 @@ export class ProgramConsole {
     this.keyMode = false;
     this.pendingKey = null; // resolve while the program waits for a key
     this.interrupted = false;
+    this.firstHalf = ''; // the first half of a character typed in two
     this.ended = false;
     this.detached = false;
   }
@@ -83,10 +84,22 @@ export class ProgramConsole {
     this.end();
   }
 
-  // A text from the terminal: keys typed, or a pasted text.
-  type(data) {
+  // A text from the terminal: keys typed, or a pasted text. A character outside the Basic
+  // Multilingual Plane may come in two halves (as Firefox sends an emoji): the first waits for
+  // the second.
+  type(typed) {
     if (this.ended) {
       return;
+    }
+    let data = this.firstHalf + typed;
+    this.firstHalf = '';
+    const last = data.charCodeAt(data.length - 1);
+    if (last >= 0xd800 && last <= 0xdbff) {
+      this.firstHalf = data.slice(-1);
+      data = data.slice(0, -1);
+      if (data === '') {
+        return;
+      }
     }
     if (data === CONTROL_C) {
       this.interrupt();
