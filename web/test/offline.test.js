@@ -79,7 +79,7 @@ test('served with the isolation headers, the page is isolated at once, with no r
     await pause(1000);
     assert.deepEqual(loads, [{ fromServiceWorker: false, opener: 'same-origin', embedder: 'require-corp' }]);
     assert.equal(await isolated(page), true);
-    assert.deepEqual(opened.problems, []);
+    assert.deepEqual(await opened.takeProblems(), []);
     await page.close();
   } finally {
     await server.close();
@@ -110,7 +110,7 @@ test('served without them, the page reloads once and comes up isolated through t
     await opened.press('x');
     assert.equal(await opened.waitForEnd(), 'numeral-writer has ended.');
     assert.equal(loads.length, 2);
-    assert.deepEqual(opened.problems, []);
+    assert.deepEqual(await opened.takeProblems(), []);
     await page.close();
   } finally {
     await server.close();
@@ -141,6 +141,6 @@ test('with the server gone, the page opens from the cache and runs an exercise n
   assert.equal(await opened.waitForEnd(), 'word-backwards has ended.');
   // Its source too.
   await page.waitForFunction(() => document.getElementById('code').textContent.includes('std::reverse'));
-  assert.deepEqual(opened.problems, []);
+  assert.deepEqual(await opened.takeProblems(), []);
   await page.close();
 });
