@@ -204,8 +204,11 @@ export class ExercisePage {
       const target = document.querySelector('#terminal textarea');
       const data = new DataTransfer();
       data.setData('text/plain', pasted);
-      target.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true,
-        cancelable: true }));
+      // Firefox gives a paste event made by a script no clipboard data of its own: the event
+      // carries this one in every engine.
+      const event = new ClipboardEvent('paste', { bubbles: true, cancelable: true });
+      Object.defineProperty(event, 'clipboardData', { value: data });
+      target.dispatchEvent(event);
     }, text);
   }
 

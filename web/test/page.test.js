@@ -306,13 +306,20 @@ test('Ctrl-C ends a long computation at once, and the page answers all the while
   await page.waitForEnding(shown(table.find((entry) => entry.program === 'figure-census').turns[0].prompt));
   await page.type('1\n2000000\n');
   await page.waitForScreen((screen) => /Chisloto \d{4,}/.test(screen), 'the computation under way');
-  // The page answers within 250 ms while the program computes and writes.
-  for (let k = 0; k < 10; ++k) {
-    const asked = Date.now();
-    await page.page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 0)));
-    const took = Date.now() - asked;
-    assert.ok(took < 250, `the page took ${took} ms to answer`);
-    await new Promise((resolve) => setTimeout(resolve, 100));
+  // The page answers within 250 ms while the program computes and writes (and where it does
+  // not, the program is ended all the same, for the tests after this one).
+  try {
+    for (let k = 0; k < 10; ++k) {
+      const asked = Date.now();
+      await page.page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 0)));
+      const took = Date.now() - asked;
+      assert.ok(took < 250, `the page took ${took} ms to answer`);
+      await new Promise((resolve) => setTimeout(resolve, 100));
+    }
+  } catch (error) {
+    await page.press('c', 'Control');
+    await page.waitForEnd(10000);
+    throw error;
   }
   assert.equal(await page.state(), 'running');
   const pressed = Date.now();

@@ -282,8 +282,10 @@ function localeFor(language, folder) {
 // the browser runs in that language's locale, made in `locales` if it is not there yet.
 export async function launchWebKit({ language, locales } = {}) {
   const port = await freePort();
-  const environment = language === undefined ? process.env
-    : { ...process.env, ...localeFor(language, locales) };
+  // WebKitGTK's JavaScriptCore leaves SharedArrayBuffer off even on a cross-origin isolated
+  // page, where Safari has it: the page needs it, and this option of JavaScriptCore turns it on.
+  const environment = { ...process.env, JSC_useSharedArrayBuffer: 'true',
+    ...(language === undefined ? {} : localeFor(language, locales)) };
   const driver = spawn('xvfb-run', ['-a', '-s', '-screen 0 1920x1200x24', WEBKIT_DRIVER, `--port=${port}`],
     { stdio: ['ignore', 'ignore', 'pipe'], detached: true, env: environment });
   let told = '';
