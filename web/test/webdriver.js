@@ -248,8 +248,10 @@ class WebKitPage {
 
   async close() {
     if ((await this.#command('GET', '/window/handles')).length > 1) {
-      await this.#command('DELETE', '/window');
+      // New windows are opened from a current one: one of those left becomes it.
+      const left = await this.#command('DELETE', '/window');
       this.browser.current = null;
+      await this.browser.switchTo(left[0]);
     } else {
       await this.#command('POST', '/url', { url: 'about:blank' });
       this.browser.spare = this.handle;
