@@ -295,6 +295,16 @@ export async function launchWebKit({ language, locales } = {}) {
     told = (told + chunk).slice(-2000);
   });
   const ended = new Promise((resolve) => driver.on('exit', resolve));
+  // Started in a group of its own, it would outlive tests that end without closing it (a test
+  // that times out): the group ends with the tests' process.
+  const endGroup = () => {
+    try {
+      process.kill(-driver.pid, 'SIGTERM');
+    } catch {
+      // Ended already.
+    }
+  };
+  process.on('exit', endGroup);
   const base = `http://127.0.0.1:${port}`;
   const until = Date.now() + 30000;
   for (;;) {
@@ -336,7 +346,8 @@ export async function launchWebKit({ language, locales } = {}) {
         await fetch(`${base}/session/${value.sessionId}`, { method: 'DELETE' });
       } finally {
         // xvfb-run, its Xvfb, the driver and the browser: the group the driver was started in.
-        process.kill(-driver.pid, 'SIGTERM');
+        process.off('exit', endGroup);
+        endGroup();
         await ended;
       }
     },
