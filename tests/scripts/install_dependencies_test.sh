@@ -35,11 +35,14 @@ decides "a bare machine, to test"     tests "" "" "g++ cmake ninja-build libgtes
 decides "two purposes name each package once" "run tests" "" "" \
   "g++ cmake ninja-build libgtest-dev clang"
 decides "every package installed"     "run tests windows web" \
-  "g++ cmake ninja-build libgtest-dev clang g++-mingw-w64-x86-64 wine wine64 chromium nodejs npm python3" "" ""
+  "g++ cmake ninja-build libgtest-dev clang g++-mingw-w64-x86-64 wine wine64 chromium firefox-esr webkit2gtk-driver xvfb locales nodejs npm python3" "" ""
 decides "only the missing ones"       tests "cmake libgtest-dev" "clang++" "g++ ninja-build"
 decides "a package's name inside another's is not it" run "cmake-data ninja g++-12" "" "g++ cmake ninja-build"
 decides "commands stand for packages" run "" "g++ cmake ninja" ""
-decides "node and npm from elsewhere" web "" "node npm cmake ninja" "chromium python3"
+decides "node and npm from elsewhere" web "" "node npm cmake ninja" \
+  "chromium firefox-esr webkit2gtk-driver xvfb locales python3"
+decides "the three browsers by their commands" web "locales" \
+  "node npm cmake ninja python3 chromium firefox-esr WebKitWebDriver xvfb-run" ""
 decides "a library only by its package" tests "" "g++ cmake ninja gtest clang++" "libgtest-dev"
 decides "Wine's 64-bit part only by its package" windows "wine" "wine cmake ninja" "g++-mingw-w64-x86-64 wine64"
 decides "the Windows leg needs no native compiler" windows "" "" \
