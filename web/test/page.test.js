@@ -495,3 +495,23 @@ test("the exercise named after # in the address starts when the address changes"
   }
   await expectNoProblems();
 });
+
+test('each exercise chosen is an entry of the history: Back and Forward move between them', async () => {
+  const runs = async (program, move) => {
+    const dialogue = table.find((entry) => entry.program === program);
+    await move();
+    await page.page.waitForSelector(`nav button[data-program="${program}"][aria-current="true"]`,
+      { timeout: 10000 });
+    await page.waitForEnding(shown(dialogue.turns[0].prompt));
+    assert.equal(await page.page.evaluate(() => location.hash), `#${program}`);
+  };
+  await runs('numeral-reader', () => page.choose('numeral-reader'));
+  await runs('radix-trace', () => page.choose('radix-trace'));
+  await runs('symmetry-loop', () => page.choose('symmetry-loop'));
+  await runs('radix-trace', () => page.page.evaluate(() => history.back()));
+  await runs('numeral-reader', () => page.page.evaluate(() => history.back()));
+  await runs('radix-trace', () => page.page.evaluate(() => history.forward()));
+  await page.press('c', 'Control');
+  assert.equal(await page.waitForEnd(), 'radix-trace was interrupted (Ctrl-C).');
+  await expectNoProblems();
+});
