@@ -515,3 +515,51 @@ test('each exercise chosen is an entry of the history: Back and Forward move bet
   assert.equal(await page.waitForEnd(), 'radix-trace was interrupted (Ctrl-C).');
   await expectNoProblems();
 });
+
+test('on a phone and a tablet: no sideways scrolling, the terminal on the screen once chosen, its lines wrapping', async (t) => {
+  for (const [width, height] of [[390, 844], [1024, 768]]) {
+    await t.test(`${width}x${height}`, async () => {
+      const opened = await ExercisePage.open(browser.browser, server.address);
+      await opened.page.setViewport({ width, height });
+      // A window's new size may come after the call that asked for it, and a window may keep a
+      // width of its own a little above a phone's (WebKit's WebDriver): the layout is checked at
+      // the width the viewport settles on.
+      let settled = await opened.page.evaluate(() => window.innerWidth);
+      for (let tries = 0; ; ++tries) {
+        await new Promise((resolve) => setTimeout(resolve, 100));
+        const now = await opened.page.evaluate(() => window.innerWidth);
+        if (now === settled && now <= width + 100) {
+          break;
+        }
+        assert.ok(tries < 50, `the viewport takes a width near ${width} px (it is ${now} px)`);
+        settled = now;
+      }
+      await opened.choose('numeral-writer');
+      await opened.waitForEnding('number [1..3099]: ');
+      const seen = await opened.page.evaluate(() => {
+        const box = document.getElementById('terminal').getBoundingClientRect();
+        const terminal = window.exercisePage.terminal;
+        return {
+          scrollWidth: document.documentElement.scrollWidth,
+          width: window.innerWidth,
+          height: window.innerHeight,
+          top: box.top,
+          right: box.right,
+          fontSize: terminal.options.fontSize,
+          focused: document.activeElement === document.querySelector('#terminal textarea'),
+        };
+      });
+      assert.ok(seen.scrollWidth <= seen.width, `the page is ${seen.scrollWidth} px wide in ${seen.width}`);
+      assert.ok(seen.top >= 0 && seen.top < seen.height / 2, `the terminal starts at ${seen.top} px`);
+      assert.ok(seen.right <= seen.width, `the terminal ends at ${seen.right} px`);
+      assert.ok(seen.fontSize >= 12, `text of ${seen.fontSize} px`);
+      assert.ok(seen.focused, 'the terminal has the focus');
+      await opened.type('1994\n');
+      assert.match(await opened.waitForEnding(INVITATION), /After converting 1994 from Decimal to Roman result is MCMXCIV/);
+      await opened.press('x');
+      assert.equal(await opened.waitForEnd(), 'numeral-writer has ended.');
+      assert.deepEqual(await opened.takeProblems(), []);
+      await opened.page.close();
+    });
+  }
+});
