@@ -2,7 +2,6 @@
 // Each program is its own WebAssembly module (programs/NAME.wasm, for WASI), run afresh in a
 // worker of its own for every run (runner.js).
 import { Terminal } from './vendor/xterm.mjs';
-import { FitAddon } from './vendor/addon-fit.mjs';
 import hljs from './vendor/highlight.js';
 import cpp from './vendor/highlight-cpp.js';
 import { ProgramConsole } from './console.js';
@@ -40,33 +39,6 @@ const terminal = new Terminal({
   },
 });
 terminal.open(document.getElementById('terminal'));
-
-// A console's 80 columns where there is room for them; on a narrower screen (one column of the
-// layout) as many as fit its width, in a smaller font, long lines wrapping as a console wraps
-// them.
-const fit = new FitAddon();
-terminal.loadAddon(fit);
-const narrow = window.matchMedia('(max-width: 80rem)');
-function fitTerminal() {
-  const fontSize = narrow.matches ? 13 : 15;
-  if (terminal.options.fontSize !== fontSize) {
-    terminal.options.fontSize = fontSize;
-  }
-  const columns = narrow.matches ? (fit.proposeDimensions()?.cols ?? 80) : 80;
-  if (columns !== terminal.cols) {
-    terminal.resize(Math.max(20, Math.min(80, columns)), 25);
-  }
-}
-fitTerminal();
-// Fitted again when the terminal's box changes width, at the next frame: not inside the
-// observer's own call, as the fit changes the box.
-let fittedWidth = null;
-new ResizeObserver(([entry]) => {
-  if (entry.contentRect.width !== fittedWidth) {
-    fittedWidth = entry.contentRect.width;
-    requestAnimationFrame(fitTerminal);
-  }
-}).observe(document.getElementById('terminal'));
 
 let current = null; // the run on the terminal: {program, console, run}
 
@@ -146,11 +118,6 @@ async function start(program) {
   // Backspace may go back over the end of a wrapped line.
   terminal.write('\x1b[?45h');
   terminal.focus();
-  // With the list above it (one column), the terminal is brought on the screen, once the click
-  // that chose the exercise has had its effects.
-  if (narrow.matches) {
-    requestAnimationFrame(() => document.getElementById('run').scrollIntoView({ block: 'start' }));
-  }
 
   const run = { program, console: null, run: null };
   run.console = new ProgramConsole(terminal, {
