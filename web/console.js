@@ -43,6 +43,7 @@ export class ProgramConsole {
     this.queue = []; // lines handed over and not yet read: byte arrays, or END_OF_INPUT
     this.pendingRead = null; // {size, resolve} while the program waits for input
     this.keyMode = false;
+    this.keyPressed = false; // a key pressed in the pause before the program asked for it
     this.pendingKey = null; // resolve while the program waits for a key
     this.interrupted = false;
     this.firstHalf = ''; // the first half of a character typed in two
@@ -106,11 +107,14 @@ export class ProgramConsole {
       return;
     }
     if (this.keyMode) {
-      // One key, however many bytes it sends; a paste is one key too, the rest of it dropped.
+      // One key, however many bytes it sends; a paste is one key too, the rest of it dropped. A
+      // key pressed before the program asks for it is kept for it, as a terminal keeps it.
       if (this.pendingKey !== null) {
         const resolve = this.pendingKey;
         this.pendingKey = null;
         resolve(true);
+      } else {
+        this.keyPressed = true;
       }
       return;
     }
@@ -269,6 +273,7 @@ export class ProgramConsole {
   // read is dropped.
   beginKeyWait() {
     this.keyMode = true;
+    this.keyPressed = false;
     this.line = [];
     this.held = '';
     this.queue = this.queue.filter((item) => item === END_OF_INPUT);
@@ -278,6 +283,10 @@ export class ProgramConsole {
   readKey() {
     if (this.interrupted) {
       return Promise.resolve(false);
+    }
+    if (this.keyPressed) {
+      this.keyPressed = false;
+      return Promise.resolve(true);
     }
     return new Promise((resolve) => {
       this.pendingKey = resolve;
