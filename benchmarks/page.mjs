@@ -9,7 +9,7 @@
 // 2. The size of each program's .wasm, compressed with gzip -9.
 // 3. figure-census over 1..100,000 (3.4 MB of output): from the Enter after 100000 to its last
 //    prompt on the screen, against writing the same bytes into the same terminal directly (to
-//    the frame that shows them). Medians of RUNS.
+//    the frame that shows them). Medians of RUNS. (BENCHMARK_OUTPUT_ONLY=1: this one alone.)
 // 4. An edited numeral-writer (its prompt changed): from Run to the edited program's first prompt.
 //    First ever (a new browser context: the compiler fetched from the local server, the Edit
 //    clicked just before), first of a visit (a new page in that context: the compiler kept by
@@ -108,6 +108,37 @@ try {
   server.close();
 }
 
+// Gives the page's terminal `text`, typed (`input`) or written into it directly (`write`, after a
+// reset), and waits, frame by frame, until the line of its cursor ends with `wanted`:
+// milliseconds, measured in the page.
+function untilLineShown(page, how, text, wanted) {
+  return page.page.evaluate(
+    (how, text, wanted) =>
+      new Promise((resolve, reject) => {
+        const terminal = window.exercisePage.terminal;
+        if (how === 'write') {
+          terminal.reset();
+        }
+        const start = performance.now();
+        terminal[how](text);
+        const check = () => {
+          const buffer = terminal.buffer.active;
+          if (buffer.getLine(buffer.baseY + buffer.cursorY).translateToString(true).trimEnd().endsWith(wanted)) {
+            resolve(performance.now() - start);
+          } else if (performance.now() - start > 30000) {
+            reject(new Error(`no ${JSON.stringify(wanted)} on the screen`));
+          } else {
+            requestAnimationFrame(check);
+          }
+        };
+        requestAnimationFrame(check);
+      }),
+    how,
+    text,
+    wanted,
+  );
+}
+
 // 3. The long output, through the program and written directly.
 async function measureOutput() {
   const census = table.find((dialogue) => dialogue.program === 'figure-census');
@@ -129,49 +160,11 @@ async function measureOutput() {
     await timeToPrompt(page, 'figure-census', firstPrompt(census));
     await page.type('1\n');
     await page.waitForEnding(firstPrompt({ turns: [census.turns[1]] }));
-    through.push(await page.page.evaluate(
-      (wanted) => new Promise((resolve, reject) => {
-        const terminal = window.exercisePage.terminal;
-        const start = performance.now();
-        terminal.input('100000\r');
-        const check = () => {
-          const buffer = terminal.buffer.active;
-          if (buffer.getLine(buffer.baseY + buffer.cursorY).translateToString(true).trimEnd().endsWith(wanted)) {
-            resolve(performance.now() - start);
-          } else if (performance.now() - start > 30000) {
-            reject(new Error(`no ${JSON.stringify(wanted)} on the screen`));
-          } else {
-            requestAnimationFrame(check);
-          }
-        };
-        requestAnimationFrame(check);
-      }),
-      lastPrompt,
-    ));
+    through.push(await untilLineShown(page, 'input', '100000\r', lastPrompt));
     await page.type('n\n');
     await page.press('x');
     await page.waitForEnd();
-    direct.push(await page.page.evaluate(
-      (text, wanted) => new Promise((resolve, reject) => {
-        const terminal = window.exercisePage.terminal;
-        terminal.reset();
-        const start = performance.now();
-        terminal.write(text);
-        const check = () => {
-          const buffer = terminal.buffer.active;
-          if (buffer.getLine(buffer.baseY + buffer.cursorY).translateToString(true).trimEnd().endsWith(wanted)) {
-            resolve(performance.now() - start);
-          } else if (performance.now() - start > 30000) {
-            reject(new Error(`no ${JSON.stringify(wanted)} on the screen`));
-          } else {
-            requestAnimationFrame(check);
-          }
-        };
-        requestAnimationFrame(check);
-      }),
-      afterAnswer.replaceAll('\n', '\r\n'),
-      lastPrompt,
-    ));
+    direct.push(await untilLineShown(page, 'write', afterAnswer.replaceAll('\n', '\r\n'), lastPrompt));
     if (page.problems.length > 0) {
       throw new Error(`errors in the page: ${page.problems.join('; ')}`);
     }

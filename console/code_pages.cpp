@@ -188,20 +188,32 @@ void Conversion::put(char32_t code, std::string& out) const {
   }
 }
 
+namespace {
+
+// Appends the run of ASCII at `at` in `bytes` (the same in every code page) to `out` in one piece,
+// as it is most of the time, and moves `at` past it; false if there is none. A byte at a time
+// costs much more where the C++ library's strings are not inlined (WebAssembly).
+bool append_ascii(std::string_view bytes, std::size_t& at, std::string& out) {
+  std::size_t end = at;
+  while (end < bytes.size() && static_cast<unsigned char>(bytes[end]) < 0x80) {
+    ++end;
+  }
+  if (end == at) {
+    return false;
+  }
+  out.append(bytes.substr(at, end - at));
+  at = end;
+  return true;
+}
+
+}  // namespace
+
 void Conversion::convert(std::string_view bytes, std::string& out) {
   if (from_ != utf8) {
     const detail::Table* table = table_of(from_);
     std::size_t at = 0;
     while (at < bytes.size()) {
-      // A run of ASCII, the same in every code page, in one piece: a byte at a time costs much
-      // more where the C++ library's strings are not inlined (WebAssembly).
-      std::size_t end = at;
-      while (end < bytes.size() && static_cast<unsigned char>(bytes[end]) < 0x80) {
-        ++end;
-      }
-      if (end > at) {
-        out.append(bytes.substr(at, end - at));
-        at = end;
+      if (append_ascii(bytes, at, out)) {
         continue;
       }
       const auto byte = static_cast<unsigned char>(bytes[at++]);
@@ -212,17 +224,8 @@ void Conversion::convert(std::string_view bytes, std::string& out) {
   }
   std::size_t at = 0;
   while (at < bytes.size()) {
-    if (kept_size_ == 0) {
-      // The plain ASCII run, as it is most of the time, in one piece.
-      std::size_t end = at;
-      while (end < bytes.size() && static_cast<unsigned char>(bytes[end]) < 0x80) {
-        ++end;
-      }
-      if (end > at) {
-        out.append(bytes.substr(at, end - at));
-        at = end;
-        continue;
-      }
+    if (kept_size_ == 0 && append_ascii(bytes, at, out)) {
+      continue;
     }
     kept_[kept_size_++] = bytes[at++];
     const auto* sequence = reinterpret_cast<const unsigned char*>(kept_);

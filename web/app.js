@@ -323,8 +323,11 @@ for (const program of programs) {
     }
   });
   button.append(name, description);
+  // Each exercise chosen is an entry of the history, so that Back and Forward move between them.
   button.addEventListener('click', () => {
-    history.replaceState(null, '', `#${program.name}`);
+    if (location.hash !== `#${program.name}`) {
+      history.pushState(null, '', `#${program.name}`);
+    }
     start(program);
   });
   item.append(button);

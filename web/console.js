@@ -43,8 +43,10 @@ export class ProgramConsole {
     this.queue = []; // lines handed over and not yet read: byte arrays, or END_OF_INPUT
     this.pendingRead = null; // {size, resolve} while the program waits for input
     this.keyMode = false;
+    this.keyPressed = false; // a key pressed in the pause before the program asked for it
     this.pendingKey = null; // resolve while the program waits for a key
     this.interrupted = false;
+    this.firstHalf = ''; // the first half of a character typed in two
     this.ended = false;
     this.detached = false;
   }
@@ -83,21 +85,36 @@ export class ProgramConsole {
     this.end();
   }
 
-  // A text from the terminal: keys typed, or a pasted text.
-  type(data) {
+  // A text from the terminal: keys typed, or a pasted text. A character outside the Basic
+  // Multilingual Plane may come in two halves (as Firefox sends an emoji): the first waits for
+  // the second.
+  type(typed) {
     if (this.ended) {
       return;
+    }
+    let data = this.firstHalf + typed;
+    this.firstHalf = '';
+    const last = data.charCodeAt(data.length - 1);
+    if (last >= 0xd800 && last <= 0xdbff) {
+      this.firstHalf = data.slice(-1);
+      data = data.slice(0, -1);
+      if (data === '') {
+        return;
+      }
     }
     if (data === CONTROL_C) {
       this.interrupt();
       return;
     }
     if (this.keyMode) {
-      // One key, however many bytes it sends; a paste is one key too, the rest of it dropped.
+      // One key, however many bytes it sends; a paste is one key too, the rest of it dropped. A
+      // key pressed before the program asks for it is kept for it, as a terminal keeps it.
       if (this.pendingKey !== null) {
         const resolve = this.pendingKey;
         this.pendingKey = null;
         resolve(true);
+      } else {
+        this.keyPressed = true;
       }
       return;
     }
@@ -256,6 +273,7 @@ export class ProgramConsole {
   // read is dropped.
   beginKeyWait() {
     this.keyMode = true;
+    this.keyPressed = false;
     this.line = [];
     this.held = '';
     this.queue = this.queue.filter((item) => item === END_OF_INPUT);
@@ -265,6 +283,10 @@ export class ProgramConsole {
   readKey() {
     if (this.interrupted) {
       return Promise.resolve(false);
+    }
+    if (this.keyPressed) {
+      this.keyPressed = false;
+      return Promise.resolve(true);
     }
     return new Promise((resolve) => {
       this.pendingKey = resolve;

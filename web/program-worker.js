@@ -59,12 +59,10 @@ class Terminal extends Fd {
     return { ret: wasi.ERRNO_SUCCESS, data: ask({ type: 'read', size: Math.min(size, data.length) }) };
   }
 
-  fd_write(bytes) {
-    if (this.readable) {
-      return { ret: wasi.ERRNO_BADF, nwritten: 0 };
-    }
-    toRing(bytes);
-    return { ret: wasi.ERRNO_SUCCESS, nwritten: bytes.length };
+  // Standard output and error are written by the call of their own below; standard input is
+  // not written.
+  fd_write() {
+    return { ret: wasi.ERRNO_BADF, nwritten: 0 };
   }
 
   fd_seek() {

@@ -14,9 +14,11 @@ import {
   TAIL,
 } from './channel.js';
 
-// The output the terminal is given ahead of its drawing, at most (in bytes): it draws in slices
-// of a few milliseconds, so the page answers all the while, and Ctrl-C shows at once.
+// The output the terminal is given ahead of its drawing, at most (in bytes), in pieces of at most
+// PIECE: the terminal draws a piece at a time and lets the page answer between pieces, so the
+// page answers all the while, and Ctrl-C shows at once.
 const MOST_AHEAD = 256 * 1024;
+const PIECE = 16 * 1024;
 
 const WORKER = new URL('./program-worker.js', import.meta.url);
 
@@ -126,7 +128,7 @@ export class ProgramRun {
         return;
       }
       const start = (this.tail >>> 0) % RING_BYTES;
-      const size = Math.min(available, RING_BYTES - start, all ? available : MOST_AHEAD - this.ahead);
+      const size = Math.min(available, RING_BYTES - start, PIECE, all ? available : MOST_AHEAD - this.ahead);
       const bytes = this.ring.slice(start, start + size);
       this.tail = (this.tail + size) | 0;
       Atomics.store(this.control, TAIL, this.tail);

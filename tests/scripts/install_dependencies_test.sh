@@ -34,12 +34,15 @@ decides "a bare machine, to run"      run   "" "" "g++ cmake ninja-build"
 decides "a bare machine, to test"     tests "" "" "g++ cmake ninja-build libgtest-dev clang"
 decides "two purposes name each package once" "run tests" "" "" \
   "g++ cmake ninja-build libgtest-dev clang"
-decides "every package installed"     "run tests windows web" \
-  "g++ cmake ninja-build libgtest-dev clang g++-mingw-w64-x86-64 wine wine64 chromium nodejs npm python3" "" ""
+decides "every package installed"     "run tests windows web browsers" \
+  "g++ cmake ninja-build libgtest-dev clang g++-mingw-w64-x86-64 wine wine64 chromium firefox-esr webkit2gtk-driver xvfb locales nodejs npm python3" "" ""
 decides "only the missing ones"       tests "cmake libgtest-dev" "clang++" "g++ ninja-build"
 decides "a package's name inside another's is not it" run "cmake-data ninja g++-12" "" "g++ cmake ninja-build"
 decides "commands stand for packages" run "" "g++ cmake ninja" ""
-decides "node and npm from elsewhere" web "" "node npm cmake ninja" "chromium python3"
+decides "node and npm from elsewhere" web "" "node npm cmake ninja" "python3"
+decides "the page needs no browser to be served" web "" "" "cmake ninja-build nodejs npm python3"
+decides "the three browsers by their commands" browsers "locales" \
+  "chromium firefox-esr WebKitWebDriver xvfb-run" ""
 decides "a library only by its package" tests "" "g++ cmake ninja gtest clang++" "libgtest-dev"
 decides "Wine's 64-bit part only by its package" windows "wine" "wine cmake ninja" "g++-mingw-w64-x86-64 wine64"
 decides "the Windows leg needs no native compiler" windows "" "" \
@@ -49,7 +52,7 @@ decides "CMake 3.25 and later will do" "run tests" "libgtest-dev" "g++ cmake:3.2
 decides "so does a new major version" run "" "g++ cmake:4.0.2 ninja" ""
 decides "a CMake that tells no version is none" run "" "g++ cmake: ninja" "cmake"
 decides "Debian's CMake installed decides" run "cmake" "g++ cmake:3.22.1 ninja" ""
-decides "an unknown purpose" "run bogus" "" "" "install-dependencies: no purpose 'bogus' (run, tests, windows or web)"
-decides "no purpose" "" "" "" "usage: install-dependencies [--dry-run] PURPOSE... (run, tests, windows, web)"
+decides "an unknown purpose" "run bogus" "" "" "install-dependencies: no purpose 'bogus' (run, tests, windows, web or browsers)"
+decides "no purpose" "" "" "" "usage: install-dependencies [--dry-run] PURPOSE... (run, tests, windows, web, browsers)"
 
 [ "$failures" -eq 0 ]

@@ -1,12 +1,24 @@
-// Drives the page in Debian's headless Chromium as a person would: picks an exercise in the
-// list, types into the terminal key by key, and reads what the terminal shows.
+// Drives the page in a browser as a person would: picks an exercise in the list, types into the
+// terminal key by key, and reads what the terminal shows. The browser is the one
+// $EXERCISES_BROWSER names: chromium (Debian's headless Chromium, the default), firefox
+// (Debian's Firefox ESR, headless, through WebDriver BiDi) or webkit (WebKitGTK's MiniBrowser
+// under Xvfb, through its WebDriver). Chromium and Firefox are driven by puppeteer-core; WebKit
+// through the WebDriver protocol (webdriver.js), behind the few methods of puppeteer's Page that
+// the tests use.
 import { spawn } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
 
+import { launchWebKit } from './webdriver.js';
+
+export const ENGINE = process.env.EXERCISES_BROWSER || 'chromium';
+if (!['chromium', 'firefox', 'webkit'].includes(ENGINE)) {
+  throw new Error(`EXERCISES_BROWSER is ${ENGINE}: chromium, firefox or webkit`);
+}
 export const CHROMIUM = process.env.CHROMIUM ?? '/usr/bin/chromium';
+export const FIREFOX = process.env.FIREFOX ?? '/usr/bin/firefox-esr';
 const here = path.dirname(new URL(import.meta.url).pathname);
 export const ROOT = path.resolve(here, '../..');
 export const SITE = process.env.EXERCISES_SITE ?? path.join(ROOT, 'build/web/site');
@@ -41,14 +53,24 @@ export async function serve(site = SITE, { isolationHeaders = true } = {}) {
 }
 
 export async function launch() {
-  const profile = mkdtempSync(path.join(tmpdir(), 'exercises-chromium-'));
-  const browser = await puppeteer.launch({
-    executablePath: CHROMIUM,
-    headless: true,
-    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync',
-      `--user-data-dir=${profile}`],
-  });
+  if (ENGINE === 'webkit') {
+    return launchWebKit();
+  }
+  const profile = mkdtempSync(path.join(tmpdir(), `exercises-${ENGINE}-`));
+  const browser = await puppeteer.launch(ENGINE === 'firefox'
+    ? {
+      browser: 'firefox',
+      executablePath: FIREFOX,
+      headless: true,
+      userDataDir: profile,
+    }
+    : {
+      executablePath: CHROMIUM,
+      headless: true,
+      args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+        '--disable-background-networking', '--disable-component-update', '--disable-sync',
+        `--user-data-dir=${profile}`],
+    });
   return {
     browser,
     close: async () => {
@@ -56,6 +78,30 @@ export async function launch() {
       rmSync(profile, { recursive: true, force: true });
     },
   };
+}
+
+// The page at `address` in a browser whose language is `language` ("de-DE"), as an ExercisePage;
+// close() closes it. In Chromium and Firefox a page of `launched` that says so to the page's
+// script; in WebKit, which has no script run before the page's own, a browser of its own started
+// in that language's locale.
+export async function openInLanguage(launched, address, language) {
+  if (ENGINE === 'webkit') {
+    const other = await launchWebKit({ language, locales: path.join(ROOT, 'build/web/locales') });
+    try {
+      return { opened: await ExercisePage.open(other.browser, address), close: other.close };
+    } catch (error) {
+      await other.close();
+      throw error;
+    }
+  }
+  const page = await launched.browser.newPage();
+  await page.evaluateOnNewDocument((told) => {
+    Object.defineProperty(navigator, 'language', { get: () => told });
+  }, language);
+  const opened = new ExercisePage(page);
+  await page.goto(address);
+  await page.waitForSelector('body[data-ready="true"]');
+  return { opened, close: () => page.close() };
 }
 
 // The page, with every uncaught error and console error it reports collected in `problems`.
@@ -79,6 +125,12 @@ export class ExercisePage {
       }
     });
     page.on('requestfailed', (request) => this.problems.push(`failed: ${request.url()}`));
+  }
+
+  // The problems collected since the last call (WebKit's are fetched from the page first).
+  async takeProblems() {
+    await this.page.collectProblems?.();
+    return this.problems.splice(0);
   }
 
   // Picks an exercise in the list, as a click would, and waits until it runs.
@@ -152,8 +204,11 @@ export class ExercisePage {
       const target = document.querySelector('#terminal textarea');
       const data = new DataTransfer();
       data.setData('text/plain', pasted);
-      target.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true,
-        cancelable: true }));
+      // Firefox gives a paste event made by a script no clipboard data of its own: the event
+      // carries this one in every engine.
+      const event = new ClipboardEvent('paste', { bubbles: true, cancelable: true });
+      Object.defineProperty(event, 'clipboardData', { value: data });
+      target.dispatchEvent(event);
     }, text);
   }
 

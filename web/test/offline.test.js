@@ -6,7 +6,7 @@ import { readdirSync, statSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 
-import { ExercisePage, launch, serve, SITE } from './harness.js';
+import { ENGINE, ExercisePage, launch, serve, SITE } from './harness.js';
 
 const INVITATION = 'Press any key to continue . . . ';
 
@@ -40,6 +40,14 @@ async function open(address) {
   return { opened, page, loads };
 }
 
+// Puppeteer's responses through WebDriver BiDi (Firefox) never say a service worker gave them:
+// there the headers tell it, as the server sends none where the worker adds them.
+const comparable = (loads) =>
+  ENGINE === 'firefox' ? loads.map(({ fromServiceWorker, ...rest }) => rest) : loads;
+// WebKit's WebDriver tells nothing of the responses a page gets.
+const noResponses = ENGINE === 'webkit' &&
+  'skipped in WebKit: its WebDriver reports no responses, so the loads of the page cannot be seen';
+
 const isolated = (page) => page.evaluate(() => self.crossOriginIsolated);
 
 // Waits until the service worker is active; returns what its cache keeps, as paths in the site
@@ -68,7 +76,7 @@ function siteFiles(folder = SITE, prefix = '') {
 
 const pause = (milliseconds) => new Promise((resolve) => setTimeout(resolve, milliseconds));
 
-test('served with the isolation headers, the page is isolated at once, with no reload', async () => {
+test('served with the isolation headers, the page is isolated at once, with no reload', { skip: noResponses }, async () => {
   const server = await serve();
   try {
     const { opened, page, loads } = await open(server.address);
@@ -77,16 +85,17 @@ test('served with the isolation headers, the page is isolated at once, with no r
     await cached(page, server.address);
     // The worker has taken the page over: a reload would have come by now.
     await pause(1000);
-    assert.deepEqual(loads, [{ fromServiceWorker: false, opener: 'same-origin', embedder: 'require-corp' }]);
+    assert.deepEqual(comparable(loads),
+      comparable([{ fromServiceWorker: false, opener: 'same-origin', embedder: 'require-corp' }]));
     assert.equal(await isolated(page), true);
-    assert.deepEqual(opened.problems, []);
+    assert.deepEqual(await opened.takeProblems(), []);
     await page.close();
   } finally {
     await server.close();
   }
 });
 
-test('served without them, the page reloads once and comes up isolated through the service worker', async () => {
+test('served without them, the page reloads once and comes up isolated through the service worker', { skip: noResponses }, async () => {
   const server = await serve(undefined, { isolationHeaders: false });
   try {
     const { opened, page, loads } = await open(server.address);
@@ -98,10 +107,10 @@ test('served without them, the page reloads once and comes up isolated through t
     await page.waitForSelector('body[data-ready="true"]');
     assert.equal(await isolated(page), true);
     await pause(1000);
-    assert.deepEqual(loads, [
+    assert.deepEqual(comparable(loads), comparable([
       { fromServiceWorker: false, opener: null, embedder: null },
       { fromServiceWorker: true, opener: 'same-origin', embedder: 'require-corp' },
-    ]);
+    ]));
 
     await opened.choose('numeral-writer');
     await opened.waitForEnding('number [1..3099]: ');
@@ -110,7 +119,7 @@ test('served without them, the page reloads once and comes up isolated through t
     await opened.press('x');
     assert.equal(await opened.waitForEnd(), 'numeral-writer has ended.');
     assert.equal(loads.length, 2);
-    assert.deepEqual(opened.problems, []);
+    assert.deepEqual(await opened.takeProblems(), []);
     await page.close();
   } finally {
     await server.close();
@@ -143,6 +152,6 @@ test('with the server gone, the page opens from the cache and runs an exercise n
   assert.equal(await opened.waitForEnd(), 'word-backwards has ended.');
   // Its source too.
   await page.waitForFunction(() => document.getElementById('code').textContent.includes('std::reverse'));
-  assert.deepEqual(opened.problems, []);
+  assert.deepEqual(await opened.takeProblems(), []);
   await page.close();
 });

@@ -7,7 +7,7 @@ import { execFileSync, spawnSync } from 'node:child_process';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 
-import { ExercisePage, launch, ROOT, serve } from './harness.js';
+import { ExercisePage, launch, openInLanguage, ROOT, serve } from './harness.js';
 import * as windows1251 from './windows1251.js';
 
 const NATIVE = process.env.EXERCISES_NATIVE_DIR ?? path.join(ROOT, 'build/release/bin');
@@ -74,9 +74,8 @@ after(async () => {
   server?.close();
 });
 
-function expectNoProblems() {
-  const problems = page.problems.splice(0);
-  assert.deepEqual(problems, [], 'errors in the page');
+async function expectNoProblems() {
+  assert.deepEqual(await page.takeProblems(), [], 'errors in the page');
 }
 
 async function waitForScreen(expected, what) {
@@ -109,7 +108,7 @@ test('every program plays its whole dialogue as it does natively', async (t) => 
         answer: shown(answer),
       }));
       await play(dialogue.program, shown(dialogue.output), turns);
-      expectNoProblems();
+      await expectNoProblems();
     });
   }
 });
@@ -124,7 +123,7 @@ test('the pause waits for a key, and the program runs until then', async () => {
   await page.press('Enter');
   assert.equal(await page.waitForEnd(), 'numeral-writer has ended.');
   assert.match(await page.screen(), /MCMXCIV\n\nPress any key to continue \. \. \.$/);
-  expectNoProblems();
+  await expectNoProblems();
 });
 
 test('cls clears what the terminal showed before', async () => {
@@ -144,7 +143,7 @@ test('cls clears what the terminal showed before', async () => {
   assert.match(screen, /^\n {9}Program for converting Roman digits/);
   await page.press('c', 'Control');
   await page.waitForEnd();
-  expectNoProblems();
+  await expectNoProblems();
 });
 
 test('title names the page and the heading; colours 14 and 15 are bright yellow and white', async () => {
@@ -180,7 +179,7 @@ test('title names the page and the heading; colours 14 and 15 are bright yellow 
   assert.deepEqual(colours, { heading: 'default', prompt: 11, invitation: 15 });
   await page.press('x');
   await page.waitForEnd();
-  expectNoProblems();
+  await expectNoProblems();
 });
 
 test('Backspace edits the line before Enter hands it over; arrows do not', async () => {
@@ -196,7 +195,7 @@ test('Backspace edits the line before Enter hands it over; arrows do not', async
   assert.match(screen, /number \[1\.\.3099\]: 1994\n\n After converting 1994 .* MCMXCIV/);
   await page.press('x');
   await page.waitForEnd();
-  expectNoProblems();
+  await expectNoProblems();
 });
 
 test('Ctrl-D at a prompt ends the input: the dialogue takes its closing steps', async () => {
@@ -228,7 +227,7 @@ test('Ctrl-D at a prompt ends the input: the dialogue takes its closing steps', 
   await waitForScreen(whole + INVITATION, 'figure-census after Ctrl-D');
   await page.press('x');
   assert.equal(await page.waitForEnd(), 'figure-census has ended.');
-  expectNoProblems();
+  await expectNoProblems();
 });
 
 test('Ctrl-C ends a program at once, at a prompt and at the pause', async () => {
@@ -245,7 +244,7 @@ test('Ctrl-C ends a program at once, at a prompt and at the pause', async () => 
   await page.waitForEnding(INVITATION);
   await page.press('c', 'Control');
   assert.equal(await page.waitForEnd(), 'symmetry-loop was interrupted (Ctrl-C).');
-  expectNoProblems();
+  await expectNoProblems();
 });
 
 // Keeps, in the page, everything written to the terminal from now on, as text.
@@ -299,7 +298,7 @@ test("a long computation's output reaches the terminal whole, as the native prog
   await page.press('x');
   assert.equal(await page.waitForEnd(), 'figure-census has ended.');
   // Nothing was discarded on the way (the terminal warns on the console if it was).
-  expectNoProblems();
+  await expectNoProblems();
 });
 
 test('Ctrl-C ends a long computation at once, and the page answers all the while', async () => {
@@ -307,13 +306,20 @@ test('Ctrl-C ends a long computation at once, and the page answers all the while
   await page.waitForEnding(shown(table.find((entry) => entry.program === 'figure-census').turns[0].prompt));
   await page.type('1\n2000000\n');
   await page.waitForScreen((screen) => /Chisloto \d{4,}/.test(screen), 'the computation under way');
-  // The page answers within 250 ms while the program computes and writes.
-  for (let k = 0; k < 10; ++k) {
-    const asked = Date.now();
-    await page.page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 0)));
-    const took = Date.now() - asked;
-    assert.ok(took < 250, `the page took ${took} ms to answer`);
-    await new Promise((resolve) => setTimeout(resolve, 100));
+  // The page answers within 250 ms while the program computes and writes (and where it does
+  // not, the program is ended all the same, for the tests after this one).
+  try {
+    for (let k = 0; k < 10; ++k) {
+      const asked = Date.now();
+      await page.page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 0)));
+      const took = Date.now() - asked;
+      assert.ok(took < 250, `the page took ${took} ms to answer`);
+      await new Promise((resolve) => setTimeout(resolve, 100));
+    }
+  } catch (error) {
+    await page.press('c', 'Control');
+    await page.waitForEnd(10000);
+    throw error;
   }
   assert.equal(await page.state(), 'running');
   const pressed = Date.now();
@@ -322,7 +328,7 @@ test('Ctrl-C ends a long computation at once, and the page answers all the while
   const took = Date.now() - pressed;
   assert.ok(took < 3000, `Ctrl-C took ${took} ms`);
   assert.match(await page.screen(), /\^C$/);
-  expectNoProblems();
+  await expectNoProblems();
 });
 
 // Answers the first prompt with `typed` (pasted or typed), then gives the end of the input
@@ -382,7 +388,7 @@ test('Backspace takes away what the terminal drew for the last character; the pr
         }
         await page.type('\n');
       });
-      expectNoProblems();
+      await expectNoProblems();
     });
   }
 });
@@ -393,7 +399,7 @@ test('a pasted line of 10,000 characters ends like any other input, in every pro
     await t.test(dialogue.program, async () => {
       await answerOnce(dialogue.program, shown(dialogue.turns[0].prompt), long, (line) =>
         page.paste(line));
-      expectNoProblems();
+      await expectNoProblems();
     });
   }
 });
@@ -410,26 +416,23 @@ test('characters outside ASCII reach the program in its code page, "?" where it 
   assert.match(await page.screen(), /'a\?a'/);
   // A tab is a character of the line too, as the program's blanks and tabs are.
   await answerOnce('text-symmetry', 'Wywedete niz: ', 'ab\tba', (line) => page.type(line));
-  expectNoProblems();
+  await expectNoProblems();
 });
 
 test('the code page follows the browser language: Windows-1252 for a German browser', async () => {
-  const german = await browser.browser.newPage();
-  await german.evaluateOnNewDocument(() => {
-    Object.defineProperty(navigator, 'language', { get: () => 'de-DE' });
-  });
-  const opened = new ExercisePage(german);
-  await german.goto(server.address);
-  await german.waitForSelector('body[data-ready="true"]');
-  await opened.choose('text-symmetry');
-  await opened.waitForEnding('Wywedete niz: ');
-  await opened.type('été\n');
-  const screen = await opened.waitForEnding(INVITATION);
-  assert.match(screen, /niz: été\n\n Nizyt 'été' e palindrom\./);
-  await opened.press('x');
-  await opened.waitForEnd();
-  assert.deepEqual(opened.problems, []);
-  await german.close();
+  const { opened, close } = await openInLanguage(browser, server.address, 'de-DE');
+  try {
+    await opened.choose('text-symmetry');
+    await opened.waitForEnding('Wywedete niz: ');
+    await opened.type('été\n');
+    const screen = await opened.waitForEnding(INVITATION);
+    assert.match(screen, /niz: été\n\n Nizyt 'été' e palindrom\./);
+    await opened.press('x');
+    await opened.waitForEnd();
+    assert.deepEqual(await opened.takeProblems(), []);
+  } finally {
+    await close();
+  }
 });
 
 test('a program that cannot be loaded says so, and "Try again" loads it afresh', async (t) => {
@@ -463,7 +466,7 @@ test('a program that cannot be loaded says so, and "Try again" loads it afresh',
       await opened.press('c', 'Control');
       assert.equal(await opened.waitForEnd(), `${program} was interrupted (Ctrl-C).`);
       assert.equal(await opened.page.evaluate(() => window.failures), 1);
-      assert.deepEqual(opened.problems, []);
+      assert.deepEqual(await opened.takeProblems(), []);
       await opened.page.close();
     });
   }
@@ -490,5 +493,25 @@ test("the exercise named after # in the address starts when the address changes"
     });
     assert.equal(await page.page.$eval('#heading', (heading) => heading.textContent), program);
   }
-  expectNoProblems();
+  await expectNoProblems();
+});
+
+test('each exercise chosen is an entry of the history: Back and Forward move between them', async () => {
+  const runs = async (program, move) => {
+    const dialogue = table.find((entry) => entry.program === program);
+    await move();
+    await page.page.waitForSelector(`nav button[data-program="${program}"][aria-current="true"]`,
+      { timeout: 10000 });
+    await page.waitForEnding(shown(dialogue.turns[0].prompt));
+    assert.equal(await page.page.evaluate(() => location.hash), `#${program}`);
+  };
+  await runs('numeral-reader', () => page.choose('numeral-reader'));
+  await runs('radix-trace', () => page.choose('radix-trace'));
+  await runs('symmetry-loop', () => page.choose('symmetry-loop'));
+  await runs('radix-trace', () => page.page.evaluate(() => history.back()));
+  await runs('numeral-reader', () => page.page.evaluate(() => history.back()));
+  await runs('radix-trace', () => page.page.evaluate(() => history.forward()));
+  await page.press('c', 'Control');
+  assert.equal(await page.waitForEnd(), 'radix-trace was interrupted (Ctrl-C).');
+  await expectNoProblems();
 });
