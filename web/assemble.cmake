@@ -62,8 +62,15 @@ set(clang ${MODULES}/@yowasp/clang)
 file(READ ${clang}/package.json clang_package)
 string(JSON clang_version GET "${clang_package}" version)
 file(GLOB compiler_files RELATIVE ${clang}/gen ${clang}/gen/bundle.js ${clang}/gen/*.wasm ${clang}/gen/*.tar)
+# Each beside its gzip -9 (file.gz), which the server sends as it is: compressing its 100 MB at
+# each first request took seconds.
 foreach(file ${compiler_files})
   copy(${clang}/gen/${file} ${SITE}/compiler/${file})
+  set(compressed ${SITE}/compiler/${file}.gz)
+  if(NOT EXISTS ${compressed} OR ${SITE}/compiler/${file} IS_NEWER_THAN ${compressed})
+    file(ARCHIVE_CREATE OUTPUT ${compressed} PATHS ${SITE}/compiler/${file} FORMAT raw COMPRESSION GZip
+         COMPRESSION_LEVEL 9)
+  endif()
 endforeach()
 
 # The rows of programs.tsv one by one, by pattern: a list (file(STRINGS), or tabs turned into

@@ -14,10 +14,11 @@
 //   {type: 'failed', id, message}         the compiler itself could not run
 //   {type: 'superseded', id}              not compiled: a later compile came meanwhile
 //
-// Warming up compiles and links a small program that uses what the exercises use: the first
-// compile in a worker is the slow one. (A precompiled header of the standard headers would make
-// every compile quicker, but building one does not finish in Chromium's worker, as it does under
-// Node.js, and one shipped would add some 8 MB to the download.)
+// Warming up builds a precompiled header of the standard headers the exercises use, which every
+// compile then reads instead of parsing them again (a compile of an exercise takes a second or
+// two with it, four or more without), and compiles a small program with it: the first compile in
+// a worker is the slow one. The header is written to standard output: the compiler's file system
+// copies a file whole at each write, which made writing it into a file take minutes.
 import { runClang, Exit } from './compiler/bundle.js';
 
 // As the suite's own programs are built for the page (cmake/wasi.cmake, cmake/Exercise.cmake,
@@ -28,12 +29,17 @@ const COMPILE_FLAGS = ['--target=wasm32-wasip1', '-fno-exceptions', '-Os', '-DND
 const LINK_FLAGS = ['-Wl,--whole-archive', '/exercise/lib/libconsole.a', '-Wl,--no-whole-archive',
   '-Wl,-z,stack-size=1048576', '-Wl,--strip-all'];
 const HEADERS = ['console.h', 'code_page_tables.h', 'credits.h'];
+const STANDARD = ['algorithm', 'cctype', 'cmath', 'cstddef', 'cstdint', 'cstdlib', 'cstring', 'iomanip',
+  'iostream', 'limits', 'locale', 'ostream', 'string', 'string_view'];
+const PRECOMPILED = 'standard.h';
+const PRECOMPILED_FLAGS = ['--target=wasm32-wasip1', '-fno-exceptions', '-Os', '-DNDEBUG', '-std=c++20'];
 
 const site = new URL('./', import.meta.url);
 const decoder = new TextDecoder();
 
 let include = null; // the tree of /exercise/include: the console layer's headers
 let library = null;
+let precompiled = null; // {header, pch}: the standard headers, and as the compiler built them
 
 async function fetchBytes(path) {
   const response = await fetch(new URL(path, site));
@@ -45,13 +51,17 @@ async function fetchBytes(path) {
 
 // Runs clang++ with `args` on the file tree `tree`: the tree it leaves (null when it failed) and
 // what it wrote.
-async function clang(args, tree) {
+// With `output`, what it writes to standard output goes there, piece by piece.
+async function clang(args, tree, output = null) {
   let errors = '';
   const stderr = (bytes) => {
     if (bytes) errors += decoder.decode(bytes, { stream: true });
   };
+  const stdout = output === null ? stderr : (bytes) => {
+    if (bytes) output.push(bytes.slice());
+  };
   try {
-    const files = await runClang(['clang++', ...args], tree, { stderr, stdout: stderr, decodeASCII: false });
+    const files = await runClang(['clang++', ...args], tree, { stderr, stdout, decodeASCII: false });
     return { files, errors };
   } catch (error) {
     if (error instanceof Exit) {
@@ -77,6 +87,7 @@ async function warm() {
   library = archive;
 
   include = headers;
+  precompiled = await precompile();
   postMessage({ type: 'stage', text: 'The compiler is getting ready: compiling a first program…' });
   // A first compile in the worker is slower than the next ones: it is done now, on a program
   // that uses what the exercises use, while the learner reads and types.
@@ -85,13 +96,39 @@ async function warm() {
   postMessage({ type: 'ready', milliseconds: performance.now() - started });
 }
 
+// The precompiled header of the standard headers, or null when the compiler could not build it
+// (a compile then parses the headers itself).
+async function precompile() {
+  const header = new TextEncoder().encode(STANDARD.map((name) => `#include <${name}>\n`).join(''));
+  const pieces = [];
+  // At the place where a compile finds it: the compiler checks the header beside its build.
+  const { files, errors } = await clang([...PRECOMPILED_FLAGS, '-x', 'c++-header', `/exercise/pch/${PRECOMPILED}`,
+    '-o', '-'], { exercise: { pch: { [PRECOMPILED]: header } } }, pieces);
+  if (files === null) {
+    console.warn(`The standard headers could not be precompiled:\n${errors}`);
+    return null;
+  }
+  const pch = new Uint8Array(pieces.reduce((length, piece) => length + piece.length, 0));
+  let offset = 0;
+  for (const piece of pieces) {
+    pch.set(piece, offset);
+    offset += piece.length;
+  }
+  return { header, pch };
+}
+
 async function compile(file, source) {
   const tree = {
     exercise: { include, lib: { 'libconsole.a': library } },
     [file]: new TextEncoder().encode(source),
   };
+  const flags = [...COMPILE_FLAGS];
+  if (precompiled !== null) {
+    tree.exercise.pch = { [PRECOMPILED]: precompiled.header, [`${PRECOMPILED}.pch`]: precompiled.pch };
+    flags.push('-include-pch', `/exercise/pch/${PRECOMPILED}.pch`);
+  }
   // Messages name the file as the learner knows it: by its name, in the working folder (/).
-  const { files, errors } = await clang([...COMPILE_FLAGS, file, ...LINK_FLAGS, '-o', '/exercise/program.wasm'], tree);
+  const { files, errors } = await clang([...flags, file, ...LINK_FLAGS, '-o', '/exercise/program.wasm'], tree);
   const wasm = files?.exercise?.['program.wasm'];
   return wasm instanceof Uint8Array ? { wasm, errors } : { wasm: null, errors };
 }

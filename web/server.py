@@ -61,8 +61,17 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         key = (path, status.st_mtime_ns, status.st_size)
         body = self.cache.get(key)
         if body is None:
-            with open(path, 'rb') as file:
-                body = gzip.compress(file.read(), compresslevel=6)
+            # A file compressed beforehand (file.gz, no older than the file) is sent as it is.
+            try:
+                precompressed = os.stat(path + '.gz')
+            except FileNotFoundError:
+                precompressed = None
+            if precompressed is not None and precompressed.st_mtime_ns >= status.st_mtime_ns:
+                with open(path + '.gz', 'rb') as file:
+                    body = file.read()
+            else:
+                with open(path, 'rb') as file:
+                    body = gzip.compress(file.read(), compresslevel=6)
             self.cache[key] = body
         self.send_response(200)
         self.send_header('Content-Type', self.guess_type(path))
