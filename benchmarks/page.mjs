@@ -17,7 +17,7 @@
 //    and the compiler's download, the size of its files with gzip as the server sends them.
 //    BENCHMARK_EDITOR_ONLY=1 measures only this.
 import { execFileSync } from 'node:child_process';
-import { readdirSync, readFileSync } from 'node:fs';
+import { readdirSync, readFileSync, statSync } from 'node:fs';
 import path from 'node:path';
 import { gzipSync } from 'node:zlib';
 
@@ -176,7 +176,7 @@ async function measureOutput() {
 }
 
 // 4. The edited program: from Run to its first prompt, in milliseconds. The edit puts `mark`
-// after the prompt, as typing it there would.
+// at the end of the prompt, as typing it there would.
 function timeToEditedPrompt(page, mark) {
   return page.page.evaluate(
     (typed) =>
@@ -185,7 +185,8 @@ function timeToEditedPrompt(page, mark) {
         const { view } = window.exercisePage.editor();
         const text = view.state.doc.toString();
         const at = text.indexOf('[1..3099]: ') + '[1..3099]: '.length;
-        view.dispatch({ changes: { from: at, insert: typed } });
+        // What an edit before put there (a kept one included) makes way for this one.
+        view.dispatch({ changes: { from: at, to: text.indexOf('"', at), insert: typed } });
         const wanted = text.slice(text.indexOf('Please enter'), at) + typed;
         const shows = () => {
           const buffer = terminal.buffer.active;
@@ -196,8 +197,12 @@ function timeToEditedPrompt(page, mark) {
         const check = () => {
           if (shows()) {
             resolve(performance.now() - start);
-          } else if (performance.now() - start > 300000) {
-            reject(new Error('no prompt from the edited numeral-writer'));
+          } else if (performance.now() - start > 120000) {
+            const buffer = terminal.buffer.active;
+            const line = buffer.getLine(buffer.baseY + buffer.cursorY).translateToString(true);
+            const status = document.getElementById('compiler-status').textContent;
+            reject(new Error(`no prompt from the edited numeral-writer: its line is ${JSON.stringify(line)}, ` +
+              `the compiler says ${JSON.stringify(status)}`));
           } else {
             requestAnimationFrame(check);
           }
@@ -238,8 +243,12 @@ async function measureEditor() {
   await context.close();
   const folder = path.join(SITE, 'compiler');
   let download = 0;
-  for (const file of readdirSync(folder)) {
-    download += gzipSync(readFileSync(path.join(folder, file)), { level: 6 }).length;
+  // As the server sends them: each file's gzip -9 made by the build, or compressed as it sends it.
+  const files = readdirSync(folder);
+  for (const file of files.filter((name) => !name.endsWith('.gz'))) {
+    download += files.includes(`${file}.gz`)
+      ? statSync(path.join(folder, `${file}.gz`)).size
+      : gzipSync(readFileSync(path.join(folder, file)), { level: 6 }).length;
   }
   console.log(`edited numeral-writer, Run to its first prompt: first ever ${(firstEver / 1000).toFixed(1)} s, ` +
     `first of a visit ${(firstOfVisit / 1000).toFixed(1)} s, warm ${(median(warm) / 1000).toFixed(1)} s ` +

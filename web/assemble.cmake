@@ -15,8 +15,7 @@ endfunction()
 
 set(EXERCISES_COUNT_WORD ${COUNT_WORD})
 configure_file(${WEB_DIR}/index.html ${SITE}/index.html @ONLY)
-foreach(file style.css app.js console.js runner.js channel.js program-worker.js isolation.js editor.js
-             compiler-worker.js)
+foreach(file style.css app.js console.js runner.js channel.js program-worker.js isolation.js editor.js)
   copy(${WEB_DIR}/${file} ${SITE}/${file})
 endforeach()
 
@@ -61,6 +60,8 @@ copy(${MODULES}/codemirror/LICENSE ${SITE}/vendor/codemirror.LICENSE.txt)
 set(clang ${MODULES}/@yowasp/clang)
 file(READ ${clang}/package.json clang_package)
 string(JSON clang_version GET "${clang_package}" version)
+set(EXERCISES_COMPILER_VERSION ${clang_version})
+configure_file(${WEB_DIR}/compiler-worker.js ${SITE}/compiler-worker.js @ONLY)
 file(GLOB compiler_files RELATIVE ${clang}/gen ${clang}/gen/bundle.js ${clang}/gen/*.wasm ${clang}/gen/*.tar)
 # Each beside its gzip -9 (file.gz), which the server sends as it is: compressing its 100 MB at
 # each first request took seconds.

@@ -32,6 +32,9 @@ const HEADERS = ['console.h', 'code_page_tables.h', 'credits.h'];
 const STANDARD = ['algorithm', 'cctype', 'cmath', 'cstddef', 'cstdint', 'cstdlib', 'cstring', 'iomanip',
   'iostream', 'limits', 'locale', 'ostream', 'string', 'string_view'];
 const PRECOMPILED = 'standard.h';
+const PRECOMPILED_CACHE = 'precompiled-headers';
+// Written here by the build: the compiler's version, which a precompiled header is kept under.
+const COMPILER_VERSION = '@EXERCISES_COMPILER_VERSION@';
 const PRECOMPILED_FLAGS = ['--target=wasm32-wasip1', '-fno-exceptions', '-Os', '-DNDEBUG', '-std=c++20'];
 
 const site = new URL('./', import.meta.url);
@@ -77,7 +80,6 @@ async function warm() {
   await runClang(null, {}, {
     fetchProgress: ({ doneLength, totalLength }) => postMessage({ type: 'progress', done: doneLength, total: totalLength }),
   });
-  postMessage({ type: 'stage', text: 'The compiler is getting ready: compiling…' });
   const headers = {};
   const [archive, ...texts] = await Promise.all([fetchBytes('library/libconsole.a'),
     ...HEADERS.map((name) => fetchBytes(`library/include/${name}`))]);
@@ -87,19 +89,54 @@ async function warm() {
   library = archive;
 
   include = headers;
-  precompiled = await precompile();
-  postMessage({ type: 'stage', text: 'The compiler is getting ready: compiling a first program…' });
+  precompiled = await keptPrecompiled();
   // A first compile in the worker is slower than the next ones: it is done now, on a program
-  // that uses what the exercises use, while the learner reads and types.
+  // that uses what the exercises use, while the learner reads and types; unless the learner has
+  // already asked for one, which then comes first.
+  await new Promise((resolve) => setTimeout(resolve));
+  if (latest > handled) {
+    return;
+  }
+  postMessage({ type: 'stage', text: 'The compiler is getting ready: compiling a first program…' });
   await compile('warm.cpp', '#include <iostream>\n#include <string>\n#include "console.h"\n' +
     'int main() {\n  std::string text = "1";\n  std::cout << text << std::endl;\n  console::system("pause");\n}\n');
   postMessage({ type: 'ready', milliseconds: performance.now() - started });
 }
 
+// The precompiled header as the browser keeps it (Cache Storage, one for this compiler, these
+// headers and flags), or built and kept there.
+async function keptPrecompiled() {
+  const header = new TextEncoder().encode(STANDARD.map((name) => `#include <${name}>\n`).join(''));
+  const key = new URL(`compiler/${PRECOMPILED}.pch?${new URLSearchParams({ compiler: COMPILER_VERSION,
+    flags: PRECOMPILED_FLAGS.join(' '), headers: STANDARD.join(' ') })}`, site);
+  let cache = null;
+  try {
+    cache = await caches.open(PRECOMPILED_CACHE);
+    const kept = await cache.match(key);
+    if (kept !== undefined) {
+      return { header, pch: new Uint8Array(await kept.arrayBuffer()) };
+    }
+  } catch {
+    cache = null; // no Cache Storage here (not a secure context): built at each visit
+  }
+  const built = await precompile(header);
+  if (built !== null && cache !== null) {
+    try {
+      for (const old of await cache.keys()) {
+        await cache.delete(old);
+      }
+      await cache.put(key, new Response(built.pch));
+    } catch (error) {
+      console.warn(`The precompiled header could not be kept: ${error?.message ?? error}`);
+    }
+  }
+  return built;
+}
+
 // The precompiled header of the standard headers, or null when the compiler could not build it
 // (a compile then parses the headers itself).
-async function precompile() {
-  const header = new TextEncoder().encode(STANDARD.map((name) => `#include <${name}>\n`).join(''));
+async function precompile(header) {
+  postMessage({ type: 'stage', text: 'The compiler is getting ready: precompiling the standard headers…' });
   const pieces = [];
   // At the place where a compile finds it: the compiler checks the header beside its build.
   const { files, errors } = await clang([...PRECOMPILED_FLAGS, '-x', 'c++-header', `/exercise/pch/${PRECOMPILED}`,
@@ -136,6 +173,7 @@ async function compile(file, source) {
 let warming = null;
 let queue = Promise.resolve();
 let latest = -1; // the last compile asked for: one asked for before it is no longer wanted
+let handled = -1; // the last compile answered
 
 self.onmessage = ({ data }) => {
   if (data.type === 'compile') {
@@ -143,6 +181,7 @@ self.onmessage = ({ data }) => {
   }
   queue = queue.then(async () => {
     if (data.type === 'compile' && data.id < latest) {
+      handled = data.id;
       postMessage({ type: 'superseded', id: data.id });
       return;
     }
@@ -171,5 +210,6 @@ self.onmessage = ({ data }) => {
       warming = null;
       postMessage({ type: 'failed', id: data.id, message: error?.message ?? String(error) });
     }
+    handled = data.id;
   });
 };
