@@ -124,7 +124,14 @@ export class ExercisePage {
         this.problems.push(`console ${message.type()}: ${message.text()}`);
       }
     });
-    page.on('requestfailed', (request) => this.problems.push(`failed: ${request.url()}`));
+    // A request the page's own reload or navigation cancels (Chromium's net::ERR_ABORTED,
+    // Firefox's NS_BINDING_ABORTED) is no failure of the page: the compiler's 75 MB module, read
+    // from the cache as the page reloads, is one.
+    page.on('requestfailed', (request) => {
+      if (!/ABORTED/.test(request.failure()?.errorText ?? '')) {
+        this.problems.push(`failed: ${request.url()} (${request.failure()?.errorText})`);
+      }
+    });
   }
 
   // The problems collected since the last call (WebKit's are fetched from the page first).
