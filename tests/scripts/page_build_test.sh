@@ -3,7 +3,8 @@
 # project of two stand-in programs (native ones, named .wasm) and a stand-in console library,
 # from a read-only copy of the sources and with a stand-in npm: npm ci runs in the build folder,
 # a second build does nothing, a changed file is built again, a ";" in a description reaches
-# programs.json whole, and index.html says how many programs there are.
+# programs.json whole, index.html says how many programs there are, and the editor and the
+# compiler are in the site.
 #   page_build_test.sh CMAKE CXX_COMPILER
 set -uo pipefail
 cmake=$1
@@ -23,7 +24,8 @@ build=$work/build
 mkdir -p "$source/cmake" "$source/web" "$source/stub" "$source/console" "$work/bin"
 cp "$root/cmake/Exercise.cmake" "$root/cmake/NpmPackages.cmake" "$source/cmake/"
 for file in CMakeLists.txt assemble.cmake index.html style.css app.js console.js runner.js \
-  channel.js program-worker.js isolation.js sw.js packages.mjs package.json package-lock.json; do
+  channel.js program-worker.js isolation.js sw.js packages.mjs package.json package-lock.json \
+  editor.js editor-modules.js compiler-worker.js; do
   cp "$root/web/$file" "$source/web/"
 done
 for name in alpha beta; do
@@ -42,6 +44,7 @@ include(cmake/NpmPackages.cmake)
 set(EXERCISES_NPM_DIR ${CMAKE_BINARY_DIR}/npm)
 install_npm_packages(${EXERCISES_NPM_DIR} ${CMAKE_SOURCE_DIR}/web)
 add_library(console_library STATIC stub/library.cpp)
+file(WRITE ${CMAKE_BINARY_DIR}/generated/credits.h "// credits\n")
 # Two programs named .wasm, as the WebAssembly build names them.
 foreach(name alpha beta)
   add_executable(${name} stub/${name}.cpp)
@@ -62,9 +65,21 @@ cat >"$work/bin/npm" <<'NPM'
 for file in @xterm/xterm/lib/xterm.mjs @xterm/xterm/css/xterm.css @xterm/xterm/LICENSE \
   @highlightjs/cdn-assets/es/core.min.js @highlightjs/cdn-assets/es/languages/cpp.min.js \
   @highlightjs/cdn-assets/styles/github-dark.min.css @highlightjs/cdn-assets/LICENSE \
-  @bjorn3/browser_wasi_shim/dist/index.js @bjorn3/browser_wasi_shim/LICENSE-MIT; do
+  @bjorn3/browser_wasi_shim/dist/index.js @bjorn3/browser_wasi_shim/LICENSE-MIT \
+  codemirror/LICENSE @yowasp/clang/gen/bundle.js @yowasp/clang/gen/llvm.core.wasm \
+  @yowasp/clang/gen/llvm-resources.tar; do
   mkdir -p "node_modules/${file%/*}" && echo "$file" >"node_modules/$file" || exit 1
 done
+echo '{"version": "1.2.3-stub"}' >node_modules/@yowasp/clang/package.json
+# esbuild: the bundle it would write, naming what it bundled.
+mkdir -p node_modules/esbuild/bin
+cat >node_modules/esbuild/bin/esbuild <<'ESBUILD'
+#!/bin/sh
+for argument; do
+  case $argument in --outfile=*) echo "// bundled: $1" >"${argument#--outfile=}" ;; esac
+done
+ESBUILD
+chmod +x node_modules/esbuild/bin/esbuild
 NPM
 chmod +x "$work/bin/npm"
 
@@ -90,6 +105,14 @@ cmp -s "$build/bin/beta.wasm" "$site/programs/beta.wasm" && [ -f "$site/source/s
   [ -f "$site/library/libconsole.a" ] && [ -f "$site/library/include/console.h" ] &&
   grep -qF '"programs/alpha.wasm"' "$site/sw.js" ||
   fail "the programs, their sources, the library, the assets and the list of them in the site"
+# The editor's bundle, and the compiler beside its gzip, listed for the service worker apart from
+# the files it keeps at its install, under the compiler's version.
+[ -f "$site/vendor/codemirror.js" ] && [ -f "$site/library/include/credits.h" ] &&
+  [ "$(gzip -dc "$site/compiler/llvm.core.wasm.gz")" = "$(cat "$site/compiler/llvm.core.wasm")" ] &&
+  grep -qF '"compiler/llvm.core.wasm"' "$site/sw.js" && grep -qF '1.2.3-stub' "$site/sw.js" &&
+  grep -qF "'1.2.3-stub'" "$site/compiler-worker.js" ||
+  fail "the editor, the compiler and its gzip in the site"
+grep -qF 'llvm.core.wasm.gz' "$site/sw.js" && fail "the compiler's gzip is no file the service worker asks for"
 
 # again nothing: the build would do nothing. again WHAT: after WHAT, it puts the page together
 # again; it then builds.
