@@ -9,6 +9,7 @@ import cpp from './vendor/highlight-cpp.js';
 import { ProgramConsole } from './console.js';
 import { ProgramRun, warmUp } from './runner.js';
 import { Compiler, diagnosticsOf, SourceEditor } from './editor.js';
+import { Layout } from './layout.js';
 
 hljs.registerLanguage('cpp', cpp);
 
@@ -16,6 +17,7 @@ const PAGE_TITLE = document.title;
 const INTERRUPTED = 130;
 
 const list = document.getElementById('programs');
+const chosen = document.getElementById('chosen');
 const heading = document.getElementById('heading');
 const status = document.getElementById('status');
 const statusText = document.getElementById('status-text');
@@ -49,6 +51,15 @@ const terminal = new Terminal({
   },
 });
 terminal.open(document.getElementById('terminal'));
+const layout = new Layout(terminal, {
+  main: document.querySelector('main'),
+  nav: document.querySelector('nav'),
+  exercises: document.getElementById('exercises'),
+  run: document.getElementById('run'),
+  terminal: document.getElementById('terminal'),
+  source: document.getElementById('source'),
+  code,
+});
 
 let current = null; // the run on the terminal: {program, console, run, module, edited}
 
@@ -242,7 +253,9 @@ async function start(program, { module = load(program.name), edited = false } = 
     button.setAttribute('aria-current', String(button.dataset.program === program.name));
   }
   heading.textContent = program.name;
+  chosen.textContent = program.name;
   document.title = `${program.name} – ${PAGE_TITLE}`;
+  layout.choose();
   terminal.reset();
   // Backspace may go back over the end of a wrapped line.
   terminal.write('\x1b[?45h');
@@ -301,28 +314,9 @@ terminal.onTitleChange((text) => {
   }
 });
 
-const programs = await (await fetch('programs.json')).json();
-for (const program of programs) {
-  const item = document.createElement('li');
-  const button = document.createElement('button');
-  button.type = 'button';
-  button.dataset.program = program.name;
-  const name = document.createElement('span');
-  name.className = 'name';
-  name.textContent = program.name;
-  const description = document.createElement('span');
-  description.className = 'description';
-  // The README's words, with `names` set as code.
-  program.description.split('`').forEach((part, k) => {
-    if (k % 2 === 1) {
-      const name = document.createElement('code');
-      name.textContent = part;
-      description.append(name);
-    } else {
-      description.append(part);
-    }
-  });
-  button.append(name, description);
+// The list is in the page as it comes: each of its buttons names a program and its source.
+const programs = [...list.querySelectorAll('button')].map((button) => {
+  const program = { name: button.dataset.program, source: button.dataset.source };
   // Each exercise chosen is an entry of the history, so that Back and Forward move between them.
   button.addEventListener('click', () => {
     if (location.hash !== `#${program.name}`) {
@@ -330,13 +324,18 @@ for (const program of programs) {
     }
     start(program);
   });
-  item.append(button);
-  list.append(item);
-}
+  return program;
+});
+
+// In one column the source is below the terminal: one tap brings it.
+document.getElementById('to-source').addEventListener('click', () => {
+  document.getElementById('source').scrollIntoView({ block: 'start' });
+});
 
 again.addEventListener('click', () => start(current.program, { module: current.module, edited: current.edited }));
 retry.addEventListener('click', () => (current.edited ? runEdited() : start(current.program)));
 another.addEventListener('click', () => {
+  document.getElementById('exercises').open = true;
   list.querySelector('[aria-current="true"]')?.focus() ?? list.querySelector('button')?.focus();
 });
 

@@ -13,9 +13,8 @@ function(copy from to)
   file(COPY_FILE ${from} ${to} ONLY_IF_DIFFERENT)
 endfunction()
 
-set(EXERCISES_COUNT_WORD ${COUNT_WORD})
-configure_file(${WEB_DIR}/index.html ${SITE}/index.html @ONLY)
-foreach(file style.css app.js console.js runner.js channel.js program-worker.js isolation.js editor.js)
+foreach(file style.css app.js console.js runner.js channel.js program-worker.js isolation.js editor.js
+             layout.js)
   copy(${WEB_DIR}/${file} ${SITE}/${file})
 endforeach()
 
@@ -24,6 +23,8 @@ set(highlight ${MODULES}/@highlightjs/cdn-assets)
 copy(${xterm}/lib/xterm.mjs ${SITE}/vendor/xterm.mjs)
 copy(${xterm}/css/xterm.css ${SITE}/vendor/xterm.css)
 copy(${xterm}/LICENSE ${SITE}/vendor/xterm.LICENSE.txt)
+copy(${MODULES}/@xterm/addon-fit/lib/addon-fit.mjs ${SITE}/vendor/addon-fit.mjs)
+copy(${MODULES}/@xterm/addon-fit/LICENSE ${SITE}/vendor/addon-fit.LICENSE.txt)
 copy(${highlight}/es/core.min.js ${SITE}/vendor/highlight.js)
 copy(${highlight}/es/languages/cpp.min.js ${SITE}/vendor/highlight-cpp.js)
 copy(${highlight}/styles/github-dark.min.css ${SITE}/vendor/highlight.css)
@@ -74,11 +75,22 @@ foreach(file ${compiler_files})
   endif()
 endforeach()
 
+# Text as HTML shows it.
+function(html_escape variable text)
+  string(REPLACE "&" "&amp;" text "${text}")
+  string(REPLACE "<" "&lt;" text "${text}")
+  string(REPLACE ">" "&gt;" text "${text}")
+  string(REPLACE "\"" "&quot;" text "${text}")
+  set(${variable} "${text}" PARENT_SCOPE)
+endfunction()
+
 # The rows of programs.tsv one by one, by pattern: a list (file(STRINGS), or tabs turned into
 # ";") would cut a description at its every ";".
 file(READ ${PROGRAMS_TSV} rows)
 set(list "[]")
 set(index 0)
+# The list of the page, in index.html as it comes: nothing moves when the page's script starts.
+set(EXERCISES_LIST "")
 while(NOT rows STREQUAL "")
   if(NOT rows MATCHES "^([^\t\n]*)\t([^\t\n]*)\t([^\t\n]*)\t([^\t\n]*)\n")
     message(FATAL_ERROR "${PROGRAMS_TSV}: a row is not four fields separated by tabs")
@@ -97,8 +109,19 @@ while(NOT rows STREQUAL "")
   math(EXPR index "${index} + 1")
   copy(${BIN}/${name}.wasm ${SITE}/programs/${name}.wasm)
   copy(${SOURCE_DIR}/${source} ${SITE}/source/${source})
+  html_escape(shown_name "${name}")
+  html_escape(shown_source "${source}")
+  # The README's words, with `names` set as code.
+  html_escape(shown_description "${description}")
+  string(REGEX REPLACE "`([^`]*)`" "<code>\\1</code>" shown_description "${shown_description}")
+  string(APPEND EXERCISES_LIST
+    "        <li><button type=\"button\" data-program=\"${shown_name}\" data-source=\"${shown_source}\">"
+    "<span class=\"name\">${shown_name}</span> "
+    "<span class=\"description\">${shown_description}</span></button></li>\n")
 endwhile()
 file(WRITE ${SITE}/programs.json "${list}\n")
+set(EXERCISES_COUNT_WORD ${COUNT_WORD})
+configure_file(${WEB_DIR}/index.html ${SITE}/index.html @ONLY)
 
 # The service worker keeps every file of the site, whatever put it here, under a version that is
 # a hash of their contents (and of the worker's own code): a new build is a new worker, which

@@ -63,6 +63,7 @@ cat >"$work/bin/npm" <<'NPM'
 #!/bin/sh
 [ "$1" = ci ] && [ -f package.json ] && [ -f package-lock.json ] || exit 1
 for file in @xterm/xterm/lib/xterm.mjs @xterm/xterm/css/xterm.css @xterm/xterm/LICENSE \
+  @xterm/addon-fit/lib/addon-fit.mjs @xterm/addon-fit/LICENSE \
   @highlightjs/cdn-assets/es/core.min.js @highlightjs/cdn-assets/es/languages/cpp.min.js \
   @highlightjs/cdn-assets/styles/github-dark.min.css @highlightjs/cdn-assets/LICENSE \
   @bjorn3/browser_wasi_shim/dist/index.js @bjorn3/browser_wasi_shim/LICENSE-MIT \

@@ -142,6 +142,10 @@ export class ExercisePage {
 
   // Picks an exercise in the list, as a click would, and waits until it runs.
   async choose(name) {
+    // A folded list (one exercise chosen, on a smaller screen) is opened first, as a tap opens it.
+    if (await this.page.$eval('#exercises', (list) => !list.open)) {
+      await this.page.click('#exercises summary');
+    }
     await this.page.click(`nav button[data-program="${name}"]`);
     await this.page.waitForSelector('#status[data-state="running"]');
   }

@@ -4,7 +4,7 @@
 // do in Chromium and Firefox. Keys go through WebDriver actions, which the browser dispatches as
 // it dispatches a person's keys.
 import { spawn, spawnSync } from 'node:child_process';
-import { existsSync, mkdirSync, readdirSync } from 'node:fs';
+import { existsSync, mkdirSync, readdirSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:net';
 import path from 'node:path';
 
@@ -244,6 +244,11 @@ class WebKitPage {
   // The window's size stands for the viewport's.
   setViewport({ width, height }) {
     return this.#command('POST', '/window/rect', { width, height });
+  }
+
+  // The page as the window shows it, as a PNG file.
+  async screenshot({ path: file }) {
+    writeFileSync(file, Buffer.from(await this.#command('GET', '/screenshot'), 'base64'));
   }
 
   async close() {

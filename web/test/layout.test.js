@@ -1,0 +1,109 @@
+// The page's layouts, in the browser of EXERCISES_BROWSER: a phone (390x844), a tablet
+// (1024x768) and a laptop (1366x768). On each: the page does not scroll sideways, the chosen
+// exercise's terminal is on the screen with the focus, its text at least 12 px; on the phone
+// long lines wrap in a terminal narrower than 80 columns; on the laptop the terminal's 80
+// columns and the source's longest lines are whole side by side. A screenshot of each is kept
+// in build/screenshots/ for a person to look at.
+import assert from 'node:assert/strict';
+import { mkdirSync } from 'node:fs';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+
+import { ENGINE, ExercisePage, launch, ROOT, serve } from './harness.js';
+
+const SCREENSHOTS = path.join(ROOT, 'build/screenshots');
+
+let browser;
+let server;
+
+before(async () => {
+  mkdirSync(SCREENSHOTS, { recursive: true });
+  browser = await launch();
+  server = await serve();
+});
+
+after(async () => {
+  await server?.close();
+  await browser?.close();
+});
+
+// The page at a window of `width` x `height`. A window's new size may come after the call that
+// asked for it, and a window may keep a width of its own a little above a phone's (WebKit's
+// WebDriver): the layout is checked at the width the viewport settles on.
+async function openAt(width, height) {
+  const opened = await ExercisePage.open(browser.browser, server.address);
+  await opened.page.setViewport({ width, height });
+  let settled = await opened.page.evaluate(() => window.innerWidth);
+  for (let tries = 0; ; ++tries) {
+    await new Promise((resolve) => setTimeout(resolve, 100));
+    const now = await opened.page.evaluate(() => window.innerWidth);
+    if (now === settled && now <= width + 100) {
+      break;
+    }
+    assert.ok(tries < 50, `the viewport takes a width near ${width} px (it is ${now} px)`);
+    settled = now;
+  }
+  return opened;
+}
+
+// Where things are, once radix-trace (whose source has the longest lines) waits for its number.
+function measure(page) {
+  return page.evaluate(() => {
+    const terminal = window.exercisePage.terminal;
+    const box = document.getElementById('terminal').getBoundingClientRect();
+    const source = document.getElementById('highlighted');
+    return {
+      pageWidth: document.documentElement.scrollWidth,
+      width: window.innerWidth,
+      height: window.innerHeight,
+      top: box.top,
+      bottom: box.bottom,
+      right: box.right,
+      sourceLeft: source.getBoundingClientRect().left,
+      sourceRight: source.getBoundingClientRect().right,
+      sourceCut: source.scrollWidth - source.clientWidth,
+      columns: terminal.cols,
+      fontSize: terminal.options.fontSize,
+      sourceFontSize: Number.parseFloat(getComputedStyle(document.getElementById('code')).fontSize),
+      focused: document.activeElement === document.querySelector('#terminal textarea'),
+      listShown: document.querySelector('#exercises summary').getBoundingClientRect().bottom <= window.innerHeight,
+    };
+  });
+}
+
+for (const [width, height, kind] of [[390, 844, 'phone'], [1024, 768, 'tablet'], [1366, 768, 'laptop']]) {
+  test(`${kind} (${width}x${height}): the whole page on the screen's width, the terminal on the screen once chosen`, async () => {
+    const opened = await openAt(width, height);
+    await opened.page.screenshot({ path: path.join(SCREENSHOTS, `${ENGINE}-list-${width}x${height}.png`) });
+    await opened.choose('radix-trace');
+    await opened.waitForEnding('9 цифри: ');
+    await opened.page.waitForFunction(() => document.getElementById('code').textContent.length > 0);
+    // The layout fits itself at the next frames.
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    const seen = await measure(opened.page);
+    await opened.page.screenshot({ path: path.join(SCREENSHOTS, `${ENGINE}-page-${width}x${height}.png`) });
+    const where = JSON.stringify(seen);
+    assert.ok(seen.pageWidth <= seen.width, `no sideways scrolling: ${where}`);
+    assert.ok(seen.top >= 0 && seen.bottom <= seen.height, `the terminal on the screen: ${where}`);
+    assert.ok(seen.right <= seen.width, `the terminal within the width: ${where}`);
+    assert.ok(seen.fontSize >= 12, `the terminal's text at least 12 px: ${where}`);
+    assert.ok(seen.focused, 'the terminal has the focus');
+    assert.ok(seen.listShown, `the list one tap away: ${where}`);
+    if (kind === 'phone') {
+      assert.ok(seen.columns < 80, `as many columns as fit a phone: ${where}`);
+      // The program's 70-character line wraps, as a console narrower than it wraps it.
+      const shown = await opened.screen();
+      assert.match(shown, /Програма за преобразуване на десетично в шестнадесетично и {2}двоично число\./);
+    } else {
+      assert.equal(seen.columns, 80, `a console's 80 columns: ${where}`);
+    }
+    if (kind === 'laptop') {
+      assert.ok(seen.sourceLeft >= seen.right && seen.sourceRight <= seen.width, `the source beside the terminal: ${where}`);
+      assert.ok(seen.sourceCut <= 0, `the source's lines whole: ${where}`);
+    }
+    await opened.type('1994\n');
+    await opened.waitForScreen((shown) => shown.includes('11111001010'), 'the number in binary');
+    assert.deepEqual(await opened.takeProblems(), []);
+    await opened.page.close();
+  });
+}
