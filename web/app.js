@@ -8,7 +8,7 @@ import hljs from './vendor/highlight.js';
 import cpp from './vendor/highlight-cpp.js';
 import { ProgramConsole } from './console.js';
 import { ProgramRun, warmUp } from './runner.js';
-import { Compiler, diagnosticsOf, SourceEditor } from './editor.js';
+import { Compiler, diagnosticsOf, loadEditor, SourceEditor } from './editor.js';
 import { Layout } from './layout.js';
 
 hljs.registerLanguage('cpp', cpp);
@@ -50,7 +50,14 @@ const terminal = new Terminal({
     brightWhite: '#f2f2f2',
   },
 });
-terminal.open(document.getElementById('terminal'));
+// The terminal is drawn at the first exercise chosen: until then its room is kept (layout.js),
+// and the page is ready sooner.
+function openTerminal() {
+  if (terminal.element === undefined) {
+    terminal.open(document.getElementById('terminal'));
+    layout.apply();
+  }
+}
 const layout = new Layout(terminal, {
   main: document.querySelector('main'),
   nav: document.querySelector('nav'),
@@ -115,7 +122,21 @@ function closeEditor() {
   resetButton.hidden = true;
 }
 
-function openEditor(program, text) {
+// The editor's code (CodeMirror, half a megabyte) comes with the first editor opened, not with
+// the page.
+async function openEditor(program, text) {
+  closeEditor();
+  // The learner edits: the compiler comes, and gets ready, meanwhile.
+  compiler.warm();
+  editButton.disabled = true;
+  try {
+    await loadEditor();
+  } finally {
+    editButton.disabled = false;
+  }
+  if (shown !== program) {
+    return;
+  }
   closeEditor();
   editor = new SourceEditor(editorPane, text, {
     onChange: (edited) => localStorage.setItem(keptKey(program), edited),
@@ -126,8 +147,6 @@ function openEditor(program, text) {
   editButton.hidden = true;
   runButton.hidden = false;
   resetButton.hidden = false;
-  // The learner edits: the compiler comes, and gets ready, meanwhile.
-  compiler.warm();
 }
 
 async function showSource(program) {
@@ -157,8 +176,7 @@ async function showSource(program) {
 
 editButton.addEventListener('click', () => {
   if (shown !== null && originals.has(shown.name)) {
-    openEditor(shown, localStorage.getItem(keptKey(shown)) ?? originals.get(shown.name));
-    editor.focus();
+    openEditor(shown, localStorage.getItem(keptKey(shown)) ?? originals.get(shown.name)).then(() => editor?.focus());
   }
 });
 
@@ -256,6 +274,7 @@ async function start(program, { module = load(program.name), edited = false } = 
   chosen.textContent = program.name;
   document.title = `${program.name} – ${PAGE_TITLE}`;
   layout.choose();
+  openTerminal();
   terminal.reset();
   // Backspace may go back over the end of a wrapped line.
   terminal.write('\x1b[?45h');

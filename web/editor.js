@@ -1,16 +1,11 @@
 // The source pane's editor (CodeMirror, vendor/codemirror.js) and the page's side of the
 // compiler's worker (compiler-worker.js).
-import {
-  basicSetup,
-  cpp,
-  EditorState,
-  EditorView,
-  keymap,
-  lintGutter,
-  oneDark,
-  Prec,
-  setDiagnostics,
-} from './vendor/codemirror.js';
+// CodeMirror's modules (vendor/codemirror.js), once loadEditor() has loaded them.
+let codemirror = null;
+
+export async function loadEditor() {
+  codemirror ??= await import('./vendor/codemirror.js');
+}
 
 // The compiler in its worker, started at the first call of warm() (the learner's first edit):
 // it fetches the compiler, telling `onProgress(text)` how far it has come, and gets it ready.
@@ -116,9 +111,10 @@ export function diagnosticsOf(text, file, doc) {
 }
 
 // The editor of a source in `parent`: `onChange(text)` after each change; `onRun()` at
-// Ctrl-Enter.
+// Ctrl-Enter. After loadEditor().
 export class SourceEditor {
   constructor(parent, text, { onChange, onRun }) {
+    const { basicSetup, cpp, EditorState, EditorView, keymap, lintGutter, oneDark, Prec } = codemirror;
     this.view = new EditorView({
       parent,
       state: EditorState.create({
@@ -144,7 +140,7 @@ export class SourceEditor {
   }
 
   mark(diagnostics) {
-    this.view.dispatch(setDiagnostics(this.view.state, diagnostics));
+    this.view.dispatch(codemirror.setDiagnostics(this.view.state, diagnostics));
   }
 
   get doc() {

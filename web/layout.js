@@ -22,10 +22,31 @@ const ONE_COLUMN_SOURCE_FONT = 12;
 const FEWEST_COLUMNS = 20;
 
 // The width of a character of `family` for a font of 1 px, as the browser draws it.
-const context = document.createElement('canvas').getContext('2d');
+const widths = new Map();
 function characterWidth(family) {
-  context.font = `100px ${family}`;
-  return context.measureText('0'.repeat(SOURCE_COLUMNS)).width / SOURCE_COLUMNS / 100;
+  if (!widths.has(family)) {
+    const context = document.createElement('canvas').getContext('2d');
+    context.font = `100px ${family}`;
+    widths.set(family, context.measureText('0'.repeat(SOURCE_COLUMNS)).width / SOURCE_COLUMNS / 100);
+  }
+  return widths.get(family);
+}
+
+// The height of a row of the terminal in a font of `size` px of `family`, as a line of text in
+// `box` takes it.
+const rows = new Map();
+function rowHeight(box, size, family) {
+  const key = `${size} ${family}`;
+  if (!rows.has(key)) {
+    const probe = document.createElement('span');
+    probe.textContent = 'W';
+    probe.style.font = `${size}px ${family}`;
+    probe.style.visibility = 'hidden';
+    box.append(probe);
+    rows.set(key, Math.ceil(probe.getBoundingClientRect().height));
+    probe.remove();
+  }
+  return rows.get(key);
 }
 
 const pixels = (value) => Number.parseFloat(value) || 0;
@@ -47,12 +68,12 @@ export class Layout {
     // Fitted again when the grid changes width, at the next frame (not inside the observer's
     // own call, as a fit changes the boxes it observes).
     // The terminal is observed too: its box takes its new width after a change of its font.
-    const widths = new Map();
+    const seen = new Map();
     const observer = new ResizeObserver((entries) => {
       let changed = false;
       for (const entry of entries) {
-        changed ||= widths.get(entry.target) !== entry.contentRect.width;
-        widths.set(entry.target, entry.contentRect.width);
+        changed ||= seen.get(entry.target) !== entry.contentRect.width;
+        seen.set(entry.target, entry.contentRect.width);
       }
       if (changed) {
         requestAnimationFrame(() => this.apply());
@@ -108,6 +129,15 @@ export class Layout {
   setFont(size) {
     if (this.terminal.options.fontSize !== size) {
       this.terminal.options.fontSize = size;
+    }
+    // Until the terminal is drawn, its box keeps the room it will take.
+    const box = this.elements.terminal;
+    if (this.terminal.element === undefined) {
+      box.style.minHeight = `${ROWS * rowHeight(box, size, this.terminal.options.fontFamily)}px`;
+      box.style.minWidth = this.oneColumn ? '' : `${COLUMNS * size * characterWidth(this.terminal.options.fontFamily)}px`;
+    } else {
+      box.style.minHeight = '';
+      box.style.minWidth = '';
     }
   }
 
