@@ -160,6 +160,7 @@ test('with the server gone, an edited exercise compiles and runs from what the s
   await opened.choose('word-backwards');
   await opened.waitForEnding(' Wywedete niz: ');
   await page.click('#edit');
+  await page.waitForSelector('#editor .cm-content');
   await typeAfter('Wywedete niz', ' (offline)');
   await pressRun();
   await opened.waitForEnding(' Wywedete niz (offline): ', FIRST_TIMEOUT_MS);
