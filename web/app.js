@@ -88,6 +88,15 @@ function forwardSoftKeyboardText(terminal) {
   textarea.addEventListener('keydown', () => {
     keyDown = true;
   });
+  // The terminal measures what a key of an input method (229) inserts against an empty textarea,
+  // as it keeps it without a screen reader: emptied before the terminal sees the key, lest the
+  // text inserted be taken twice (WebKit ends such a key's text with a composition that never
+  // began).
+  textarea.parentElement.addEventListener('keydown', (event) => {
+    if (event.target === textarea && event.keyCode === 229 && !composing) {
+      textarea.value = '';
+    }
+  }, true);
   // A key's up may come to another element, when the key took the focus away.
   for (const type of ['keyup', 'blur']) {
     textarea.addEventListener(type, () => {
@@ -408,8 +417,8 @@ function transcript() {
   const lines = [];
   for (let y = 0; y < buffer.length; ++y) {
     const row = buffer.getLine(y);
-    // A row continued on the next keeps its blanks: they are inside the line.
-    const text = row.translateToString(!buffer.getLine(y + 1)?.isWrapped);
+    // Without the cells never written at its end; the blanks written stay.
+    const text = row.translateToString(true);
     if (row.isWrapped && lines.length > 0) {
       lines[lines.length - 1] += text;
     } else {

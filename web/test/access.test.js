@@ -246,6 +246,12 @@ function softKeyboard(steps) {
         case 'end':
           send(new CompositionEvent('compositionend', { data, bubbles: true }));
           break;
+        case 'end, then insert':
+          // In the same task, before the terminal has taken the composition.
+          send(new CompositionEvent('compositionend', { data: data[0], bubbles: true }));
+          textarea.value += data[1];
+          input('insertText', data[1]);
+          break;
       }
       await new Promise((resolve) => setTimeout(resolve, 20));
     }
@@ -261,7 +267,7 @@ test("a phone keyboard's text reaches the program once, with the screen reader's
       [['start'], ['update', '1'], ['update', '19'], ['update', '199'], ['update', '1994'], ['end', '1994'],
         ['insert', '\n']]],
     ['composed, then a digit inserted before the composition is taken',
-      [['start'], ['update', '19'], ['update', '199'], ['end', '199'], ['insert', '4'], ['insert', '\n']]],
+      [['start'], ['update', '19'], ['update', '199'], ['end, then insert', ['199', '4']], ['insert', '\n']]],
   ]) {
     await t.test(how, async () => {
       await page.choose('numeral-writer');
@@ -502,9 +508,9 @@ test('Save downloads the transcript as a text file named after the exercise', as
   await open();
   await watchDownloads();
   // A blank just where the line wraps stays in it.
-  const answer = `${'ab'.repeat(32)}a b${'cd'.repeat(20)}\n`;
+  const answer = `${'ab'.repeat(32)} ${'cd'.repeat(20)}\n`;
   const echoed = ` Wywedete niz: ${answer}`;
-  assert.equal(echoed[80], ' ');
+  assert.equal(echoed[79], ' ');
   const turns = [{ prompt: 'Wywedete niz: ', answer }];
   await playToPause('text-symmetry', turns);
   await page.press('x');
