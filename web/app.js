@@ -33,12 +33,17 @@ const compilerStatus = document.getElementById('compiler-status');
 const editButton = document.getElementById('edit');
 const runButton = document.getElementById('run-edited');
 const resetButton = document.getElementById('reset');
+const transcriptBar = document.getElementById('transcript');
+const copyButton = document.getElementById('copy-transcript');
+const saveButton = document.getElementById('save-transcript');
 
 // Grey on black, as a console shows it; the bright colours are the console's own.
 const terminal = new Terminal({
   cols: 80,
   rows: 25,
   convertEol: true,
+  // Every line the program writes is in the accessibility tree, and read out as it comes.
+  screenReaderMode: true,
   scrollback: 10000,
   fontFamily: 'ui-monospace, "DejaVu Sans Mono", monospace',
   fontSize: 15,
@@ -55,6 +60,8 @@ const terminal = new Terminal({
 function openTerminal() {
   if (terminal.element === undefined) {
     terminal.open(document.getElementById('terminal'));
+    forwardSoftKeyboardText(terminal);
+    letFocusLeaveTerminal(terminal);
     layout.apply();
   }
 }
@@ -87,6 +94,67 @@ function load(name) {
 }
 
 terminal.onData((data) => current?.console.type(data));
+
+// A phone's keyboard often inserts its text into the terminal's textarea with no key of its own
+// (an input event, "insertText"), which the terminal drops when it serves a screen reader: such
+// text is handed on here. What came with a key, or out of a composition (the terminal takes
+// that at its end, with whatever was inserted until the next task), is the terminal's own.
+function forwardSoftKeyboardText(terminal) {
+  const textarea = terminal.textarea;
+  let keyDown = false;
+  let composing = false;
+  textarea.addEventListener('keydown', () => {
+    keyDown = true;
+  });
+  // The terminal measures what a key of an input method (229) inserts against an empty textarea,
+  // as it keeps it without a screen reader: emptied before the terminal sees the key, lest the
+  // text inserted be taken twice (WebKit ends such a key's text with a composition that never
+  // began).
+  textarea.parentElement.addEventListener('keydown', (event) => {
+    if (event.target === textarea && event.keyCode === 229 && !composing) {
+      textarea.value = '';
+    }
+  }, true);
+  // A key's up may come to another element, when the key took the focus away.
+  for (const type of ['keyup', 'blur']) {
+    textarea.addEventListener(type, () => {
+      keyDown = false;
+    });
+  }
+  textarea.addEventListener('compositionstart', () => {
+    composing = true;
+  });
+  textarea.addEventListener('compositionend', () => {
+    setTimeout(() => {
+      composing = false;
+    }, 0);
+  });
+  const keys = { insertText: null, insertLineBreak: '\r', insertParagraph: '\r', deleteContentBackward: '\x7f' };
+  textarea.addEventListener('input', (event) => {
+    if (keyDown || composing || event.isComposing || !(event.inputType in keys)) {
+      return;
+    }
+    const data = keys[event.inputType] ?? event.data;
+    if (data) {
+      terminal.input(data, true);
+    }
+  });
+}
+
+// Tab is typed into the program, as in a console: Shift-Tab, or Escape and then Tab, takes the
+// focus out of the terminal instead, backwards or forwards.
+function letFocusLeaveTerminal(terminal) {
+  let afterEscape = false;
+  terminal.attachCustomKeyEventHandler((event) => {
+    if (event.type !== 'keydown' || ['Shift', 'Control', 'Alt', 'Meta'].includes(event.key)) {
+      return true;
+    }
+    const leaving = event.key === 'Tab' && (afterEscape || event.shiftKey);
+    afterEscape = event.key === 'Escape';
+    return !leaving;
+  });
+  terminal.textarea.setAttribute('aria-label', 'Terminal: type here; Escape and then Tab leaves it');
+}
 
 function setStatus(state, text) {
   status.dataset.state = state;
@@ -139,6 +207,7 @@ async function openEditor(program, text) {
   }
   closeEditor();
   editor = new SourceEditor(editorPane, text, {
+    label: `The source of ${program.name}, ${program.source}`,
     onChange: (edited) => localStorage.setItem(keptKey(program), edited),
     onRun: () => runEdited(),
   });
@@ -276,6 +345,7 @@ async function start(program, { module = load(program.name), edited = false } = 
   layout.choose();
   openTerminal();
   terminal.reset();
+  transcriptBar.hidden = false;
   // Backspace may go back over the end of a wrapped line.
   terminal.write('\x1b[?45h');
   terminal.focus();
@@ -357,6 +427,61 @@ another.addEventListener('click', () => {
   document.getElementById('exercises').open = true;
   list.querySelector('[aria-current="true"]')?.focus() ?? list.querySelector('button')?.focus();
 });
+
+// The run's whole dialogue as text, scrollback included: each line as the program wrote it (the
+// rows it wrapped into joined), without the blanks at its end, and no empty lines at the end.
+function transcript() {
+  const buffer = terminal.buffer.active;
+  const lines = [];
+  for (let y = 0; y < buffer.length; ++y) {
+    const row = buffer.getLine(y);
+    // Without the cells never written at its end; the blanks written stay.
+    const text = row.translateToString(true);
+    if (row.isWrapped && lines.length > 0) {
+      lines[lines.length - 1] += text;
+    } else {
+      lines.push(text);
+    }
+  }
+  const trimmed = lines.map((line) => line.trimEnd());
+  while (trimmed.length > 0 && trimmed[trimmed.length - 1] === '') {
+    trimmed.pop();
+  }
+  return trimmed.join('\n');
+}
+
+async function copyTranscript() {
+  try {
+    if (navigator.clipboard?.writeText === undefined) {
+      throw new Error('the browser gives this page no clipboard');
+    }
+    await navigator.clipboard.writeText(transcript());
+    statusText.textContent = 'Transcript copied.';
+  } catch (error) {
+    statusText.textContent = `The transcript could not be copied (${error?.message ?? error}).`;
+  }
+}
+copyButton.addEventListener('click', () => copyTranscript());
+
+// Downloads the transcript as a text file named after the exercise.
+function saveTranscript() {
+  if (current === null) {
+    return;
+  }
+  const name = `${current.program.name}.txt`;
+  const url = URL.createObjectURL(new Blob([transcript()], { type: 'text/plain;charset=utf-8' }));
+  const link = document.createElement('a');
+  link.href = url;
+  link.download = name;
+  link.hidden = true;
+  document.body.append(link);
+  link.click();
+  link.remove();
+  // Kept a while: a browser may read it after the click has returned.
+  setTimeout(() => URL.revokeObjectURL(url), 60000);
+  statusText.textContent = `Transcript saved as ${name}.`;
+}
+saveButton.addEventListener('click', () => saveTranscript());
 
 // The address names the exercise to start, as the list's buttons set it; a change of it (an
 // address typed, a step back in the history) starts the one it names.

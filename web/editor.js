@@ -110,11 +110,19 @@ export function diagnosticsOf(text, file, doc) {
   return found;
 }
 
-// The editor of a source in `parent`: `onChange(text)` after each change; `onRun()` at
-// Ctrl-Enter. After loadEditor().
+// oneDark on the terminal's black, where its greys and reds read with a contrast of 4.5:1 and
+// more, as on its own grey they do not.
+const readableTheme = (EditorView) => EditorView.theme({
+  '&, .cm-gutters': { backgroundColor: '#0c0c0c' },
+  '.cm-activeLine, .cm-activeLineGutter': { backgroundColor: '#1a1d23' },
+}, { dark: true });
+
+// The editor of a source in `parent`, named `label` for a screen reader: `onChange(text)` after
+// each change; `onRun()` at Ctrl-Enter. After loadEditor().
 export class SourceEditor {
-  constructor(parent, text, { onChange, onRun }) {
+  constructor(parent, text, { label, onChange, onRun }) {
     const { basicSetup, cpp, EditorState, EditorView, keymap, lintGutter, oneDark, Prec } = codemirror;
+    const readable = readableTheme(EditorView);
     this.view = new EditorView({
       parent,
       state: EditorState.create({
@@ -124,7 +132,9 @@ export class SourceEditor {
           basicSetup,
           cpp(),
           oneDark,
+          Prec.highest(readable),
           lintGutter(),
+          EditorView.contentAttributes.of({ 'aria-label': label, tabindex: '0' }),
           EditorView.updateListener.of((update) => {
             if (update.docChanged) {
               onChange(update.state.doc.toString());

@@ -1,0 +1,533 @@
+// The page for a screen reader, a phone's keyboard and the keyboard alone, checked with axe-core,
+// and the run's transcript copied and saved, in the engine $EXERCISES_BROWSER names (harness.js).
+// Needs the web build (build/web/site, and axe-core in build/web/npm) and the release build
+// (build/release/bin: the native programs and the dialogue table).
+import assert from 'node:assert/strict';
+import { execFileSync, spawnSync } from 'node:child_process';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+
+import axe from 'axe-core';
+
+import { ENGINE, ExercisePage, launch, ROOT, serve } from './harness.js';
+import * as windows1251 from './windows1251.js';
+
+const NATIVE = process.env.EXERCISES_NATIVE_DIR ?? path.join(ROOT, 'build/release/bin');
+const INVITATION = 'Press any key to continue . . . ';
+const PROMPT = 'number [1..3099]: ';
+// axe-core's own script, as it injects itself into a page.
+const AXE = axe.source;
+
+const bytesOf = (text) => Uint8Array.from(text, (character) => character.charCodeAt(0));
+const shown = (text) => windows1251.decode(bytesOf(text));
+const table = JSON.parse(execFileSync(path.join(NATIVE, 'dialogue-table'), { encoding: 'latin1' }));
+
+// The whole dialogue of a run as text: the native program's output for the answers, each answer
+// after its prompt, the pause's invitation; tabs as the terminal's stops, no blanks at the ends
+// of lines, no empty lines at the end.
+function dialogueText(program, turns) {
+  const input = windows1251.encode(turns.map((turn) => turn.answer).join(''));
+  const result = spawnSync(path.join(NATIVE, program), { input, timeout: 20000 });
+  assert.equal(result.status, 0, `${program} natively`);
+  const output = windows1251.decode(result.stdout);
+  let text = '';
+  let at = 0;
+  for (const { prompt, answer } of turns) {
+    const end = output.indexOf(prompt, at) + prompt.length;
+    assert.ok(end >= prompt.length, `prompt ${JSON.stringify(prompt)} in the native output`);
+    text += output.slice(at, end) + answer;
+    at = end;
+  }
+  text += output.slice(at) + INVITATION;
+  const lines = text.split('\n').map((line) => {
+    let expanded = '';
+    for (const character of line) {
+      expanded += character === '\t' ? ' '.repeat(8 - (expanded.length % 8)) : character;
+    }
+    return expanded.trimEnd();
+  });
+  while (lines.at(-1) === '') {
+    lines.pop();
+  }
+  return lines.join('\n');
+}
+
+const turnsOf = (program) => table.find((entry) => entry.program === program).turns
+  .map(({ prompt, answer }) => ({ prompt: shown(prompt), answer: shown(answer) }));
+
+let server;
+let browser;
+let page;
+
+before(async () => {
+  server = await serve();
+  browser = await launch();
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+// Each test on a page of its own, opened afresh.
+async function open() {
+  await page?.page.evaluate(() => localStorage.clear());
+  await page?.page.close();
+  page = await ExercisePage.open(browser.browser, server.address);
+  return page;
+}
+
+async function expectNoProblems() {
+  assert.deepEqual(await page.takeProblems(), [], 'errors in the page');
+}
+
+// Plays a dialogue by keys up to its pause.
+async function playToPause(program, turns) {
+  await page.choose(program);
+  for (const { prompt, answer } of turns) {
+    await page.waitForEnding(prompt);
+    await page.type(answer);
+  }
+  await page.waitForEnding(INVITATION);
+}
+
+// The compiler's worker stands in for the real one, which would fetch 105 MB: it is ready at
+// once, and every source it is given fails with one error.
+function fakeCompiler() {
+  return page.page.evaluate(() => {
+    const RealWorker = window.Worker;
+    window.Worker = function Worker(url, options) {
+      if (!String(url).includes('compiler-worker')) {
+        return new RealWorker(url, options);
+      }
+      const fake = {
+        onmessage: null,
+        onerror: null,
+        terminate() {},
+        postMessage(message) {
+          setTimeout(() => {
+            if (message.type === 'warm') {
+              fake.onmessage({ data: { type: 'ready' } });
+            } else if (message.type === 'compile') {
+              fake.onmessage({ data: { type: 'errors', id: message.id, text: `${message.file}:1:1: error: made up\n` } });
+            }
+          }, 0);
+        },
+      };
+      return fake;
+    };
+  });
+}
+
+test("the program's lines are in the terminal's accessibility tree", async () => {
+  await open();
+  await playToPause('numeral-writer', [{ prompt: PROMPT, answer: '1994\n' }]);
+  const screen = (await page.screen()).split('\n').filter((line) => line.trim() !== '');
+  // The tree follows the screen once the terminal has drawn it.
+  const rows = () => page.page.evaluate(() =>
+    Array.from(document.querySelectorAll('#terminal .xterm-accessibility-tree [role="listitem"]'),
+      (row) => row.textContent.trimEnd()).filter((row) => row.trim() !== ''));
+  for (const until = Date.now() + 5000; Date.now() < until;) {
+    if ((await rows()).length === screen.length) {
+      break;
+    }
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+  assert.deepEqual(await rows(), screen);
+  assert.ok(screen.some((line) => line.endsWith('result is MCMXCIV')));
+  if (ENGINE === 'chromium') {
+    // What the browser hands a screen reader.
+    const names = [];
+    const walk = (node) => {
+      names.push(node.name ?? '');
+      node.children?.forEach(walk);
+    };
+    walk(await page.page.accessibility.snapshot({ interestingOnly: false }));
+    for (const line of screen) {
+      assert.ok(names.some((name) => name.includes(line.trim())), `${JSON.stringify(line)} in the accessibility tree`);
+    }
+  }
+  await page.press('x');
+  await page.waitForEnd();
+  await expectNoProblems();
+});
+
+test('the status is one polite live region, in every state a run goes through', async () => {
+  await open();
+  // A live region is announced only while it stays the same element, shown and not off.
+  const status = () => page.page.evaluate(() => {
+    // The terminal and the editor have live regions of their own, for what they show.
+    const regions = Array.from(document.querySelectorAll('[role="status"], [aria-live]'))
+      .filter((element) => element.closest('#terminal, #editor') === null);
+    const region = document.getElementById('status-text');
+    window.firstStatus ??= region;
+    return {
+      regions: Array.from(regions, (element) => element.id),
+      same: window.firstStatus === region,
+      live: region.getAttribute('aria-live') ?? 'polite',
+      shown: region.closest('[hidden], [aria-hidden="true"]') === null,
+      text: region.textContent,
+    };
+  });
+  const expect = async (state, text) => {
+    await page.page.waitForSelector(`#status[data-state="${state}"]`, { timeout: 10000 });
+    assert.deepEqual(await status(),
+      { regions: ['status-text'], same: true, live: 'polite', shown: true, text }, state);
+  };
+  await expect('idle', 'No exercise is running.');
+  await page.choose('numeral-writer');
+  await expect('running', 'numeral-writer is running: type into the terminal.');
+  await page.press('c', 'Control');
+  await expect('ended', 'numeral-writer was interrupted (Ctrl-C).');
+  await playToPause('uneven-reflect', turnsOf('uneven-reflect'));
+  await page.press('x');
+  await expect('ended', 'uneven-reflect has ended.');
+
+  await page.page.evaluate(() => {
+    const fetchAsUsual = window.fetch;
+    window.fetch = (resource, options) => (String(resource).includes('figure-stack.wasm')
+      ? Promise.reject(new TypeError('no network'))
+      : fetchAsUsual(resource, options));
+  });
+  await page.page.click('nav button[data-program="figure-stack"]');
+  await expect('error', 'figure-stack could not be loaded (no network).');
+
+  await fakeCompiler();
+  await page.choose('numeral-writer');
+  await page.page.click('#edit');
+  await page.page.waitForSelector('#editor .cm-content');
+  await page.page.click('#run-edited');
+  await expect('compile-error',
+    "The edited numeral-writer did not compile: the compiler's messages are below its source.");
+  await page.page.click('#reset');
+  await page.waitForEnding(PROMPT);
+  await page.press('c', 'Control');
+  await page.waitForEnd();
+  await expectNoProblems();
+});
+
+// Text as a phone's keyboard puts it into the terminal's textarea, in `steps`: each inserts text
+// as the browser does (into the textarea's value, then its events), with or without keys.
+function softKeyboard(steps) {
+  return page.page.evaluate(async (all) => {
+    const textarea = document.querySelector('#terminal textarea');
+    const send = (event) => textarea.dispatchEvent(event);
+    const input = (inputType, data, isComposing = false) =>
+      send(new InputEvent('input', { inputType, data, isComposing, bubbles: true }));
+    // Android's keyboards send key 229, "Unidentified", where they send keys at all.
+    const key = (type) => {
+      const event = new KeyboardEvent(type, { key: 'Unidentified', bubbles: true, cancelable: true });
+      Object.defineProperty(event, 'keyCode', { get: () => 229 });
+      send(event);
+    };
+    let composed = 0; // the length of the composition's text in the textarea
+    for (const [kind, data] of all) {
+      switch (kind) {
+        case 'insert':
+          textarea.value += data;
+          input(data === '\n' ? 'insertLineBreak' : 'insertText', data === '\n' ? null : data);
+          break;
+        case 'keyed':
+          key('keydown');
+          textarea.value += data;
+          input(data === '\n' ? 'insertLineBreak' : 'insertText', data === '\n' ? null : data);
+          key('keyup');
+          break;
+        case 'start':
+          send(new CompositionEvent('compositionstart', { data: '', bubbles: true }));
+          composed = 0;
+          break;
+        case 'update':
+          textarea.value = textarea.value.slice(0, textarea.value.length - composed) + data;
+          composed = data.length;
+          send(new CompositionEvent('compositionupdate', { data, bubbles: true }));
+          input('insertCompositionText', data, true);
+          break;
+        case 'end':
+          send(new CompositionEvent('compositionend', { data, bubbles: true }));
+          break;
+        case 'end, then insert':
+          // In the same task, before the terminal has taken the composition.
+          send(new CompositionEvent('compositionend', { data: data[0], bubbles: true }));
+          textarea.value += data[1];
+          input('insertText', data[1]);
+          break;
+      }
+      await new Promise((resolve) => setTimeout(resolve, 20));
+    }
+  }, steps);
+}
+
+test("a phone keyboard's text reaches the program once, with the screen reader's terminal", async (t) => {
+  await open();
+  for (const [how, steps] of [
+    ['inserted with no keys, a character at a time', [...'1994\n'].map((c) => ['insert', c])],
+    ['inserted with key 229', [...'1994\n'].map((c) => ['keyed', c])],
+    ['composed as a word, then a line break with no key',
+      [['start'], ['update', '1'], ['update', '19'], ['update', '199'], ['update', '1994'], ['end', '1994'],
+        ['insert', '\n']]],
+    ['composed, then a digit inserted before the composition is taken',
+      [['start'], ['update', '19'], ['update', '199'], ['end, then insert', ['199', '4']], ['insert', '\n']]],
+  ]) {
+    await t.test(how, async () => {
+      await page.choose('numeral-writer');
+      await page.waitForEnding(PROMPT);
+      await softKeyboard(steps);
+      const screen = await page.waitForEnding(INVITATION);
+      assert.match(screen, /number \[1\.\.3099\]: 1994\n\n After converting 1994 from Decimal to Roman result is MCMXCIV\n\nPress/);
+      await page.press('x');
+      assert.equal(await page.waitForEnd(), 'numeral-writer has ended.');
+      await expectNoProblems();
+    });
+  }
+});
+
+// What has the focus: the element's id, its program in the list, "terminal" for the terminal's
+// textarea, "editor" for the editor's text; and whether it shows it (an outline on it, or on the
+// terminal round the textarea).
+function focused() {
+  return page.page.evaluate(() => {
+    const element = document.activeElement;
+    const inTerminal = element.closest('#terminal') !== null;
+    const outlined = inTerminal ? document.getElementById('terminal') : element;
+    const style = getComputedStyle(outlined);
+    return {
+      what: inTerminal ? 'terminal' : element.closest('#editor') !== null ? 'editor'
+        : element.dataset.program ?? (element.id || element.tagName),
+      visible: style.outlineStyle !== 'none' && parseFloat(style.outlineWidth) > 0,
+    };
+  });
+}
+
+async function pressTab(shift = false) {
+  if (shift) {
+    await page.page.keyboard.down('Shift');
+  }
+  await page.page.keyboard.press('Tab');
+  if (shift) {
+    await page.page.keyboard.up('Shift');
+  }
+  return focused();
+}
+
+test('everything is reached and worked by the keyboard alone, and the focus shows', async () => {
+  await open();
+  await fakeCompiler();
+  const programs = table.map((entry) => entry.program);
+  // The list, from the page's start.
+  const seen = [];
+  for (let k = 0; k < programs.length; ++k) {
+    seen.push(await pressTab());
+  }
+  assert.deepEqual(seen, programs.map((what) => ({ what, visible: true })));
+  // The last exercise is picked with Enter: its program has the focus, and takes keys there,
+  // Tab too, until Escape and Tab take the focus on; Shift-Tab goes back to the list.
+  await page.page.keyboard.press('Enter');
+  await page.page.waitForSelector('#status[data-state="running"]');
+  const program = programs.at(-1);
+  const turns = turnsOf(program);
+  await page.waitForEnding(turns[0].prompt);
+  assert.deepEqual(await focused(), { what: 'terminal', visible: true });
+  assert.deepEqual(await pressTab(), { what: 'terminal', visible: true });
+  await page.page.keyboard.press('Backspace');
+  await page.page.keyboard.press('Escape');
+  assert.deepEqual(await pressTab(), { what: 'copy-transcript', visible: true });
+  assert.deepEqual(await pressTab(true), { what: 'terminal', visible: true });
+  assert.deepEqual(await pressTab(true), { what: programs.at(-1), visible: true });
+  assert.deepEqual(await pressTab(), { what: 'terminal', visible: true });
+  for (const { answer } of turns) {
+    await page.page.keyboard.type(answer);
+  }
+  await page.waitForEnding(INVITATION);
+  await page.page.keyboard.press('x');
+  await page.waitForEnd();
+  await page.page.keyboard.press('Escape');
+  const order = [];
+  for (let k = 0; k < 6; ++k) {
+    order.push(await pressTab());
+  }
+  assert.deepEqual(order, ['copy-transcript', 'save-transcript', 'again', 'another', 'edit', 'code']
+    .map((what) => ({ what, visible: true })));
+  // The source scrolls with the keys.
+  await page.page.keyboard.press('PageDown');
+  await page.page.waitForFunction(() => document.getElementById('highlighted').scrollTop > 0, { timeout: 5000 });
+  // "Run it again" by Enter.
+  for (let k = 0; k < 3; ++k) {
+    await pressTab(true);
+  }
+  assert.deepEqual(await focused(), { what: 'again', visible: true });
+  await page.page.keyboard.press('Enter');
+  await page.waitForEnding(turns[0].prompt);
+  assert.deepEqual(await focused(), { what: 'terminal', visible: true });
+  // Edit by Enter; the editor takes the focus; Run and Reset are the keys before it.
+  await page.page.keyboard.press('Escape');
+  for (let k = 0; k < 3; ++k) {
+    await pressTab();
+  }
+  assert.deepEqual(await focused(), { what: 'edit', visible: true });
+  await page.page.keyboard.press('Enter');
+  await page.page.waitForSelector('#editor .cm-content');
+  assert.equal((await focused()).what, 'editor');
+  assert.deepEqual(await pressTab(true), { what: 'reset', visible: true });
+  assert.deepEqual(await pressTab(true), { what: 'run-edited', visible: true });
+  await page.page.keyboard.press('Enter');
+  await page.page.waitForSelector('#status[data-state="compile-error"]');
+  // Run gives the terminal the focus, for the program's input.
+  assert.deepEqual(await focused(), { what: 'terminal', visible: true });
+  await page.page.keyboard.press('Escape');
+  for (let k = 0; k < 4; ++k) {
+    await pressTab();
+  }
+  assert.deepEqual(await focused(), { what: 'reset', visible: true });
+  await page.page.keyboard.press('Enter');
+  await page.waitForEnding(turns[0].prompt);
+  assert.equal(await page.page.$eval('#editor', (editor) => editor.hidden), true);
+  await page.press('c', 'Control');
+  await page.waitForEnd();
+  await expectNoProblems();
+});
+
+// Runs axe-core on the page as it is: its violations, each with the elements it found.
+async function axeViolations() {
+  await page.page.evaluate((source) => {
+    if (window.axe === undefined) {
+      const script = document.createElement('script');
+      script.textContent = source;
+      document.head.append(script);
+    }
+  }, AXE);
+  return page.page.evaluate(async () => {
+    const { violations } = await window.axe.run(document);
+    return violations.map((violation) => ({
+      rule: violation.id,
+      nodes: violation.nodes.map((node) => `${node.target.join(' ')}: ${node.failureSummary}`),
+    }));
+  });
+}
+
+test('axe-core finds nothing in the list, a running program, an ended one and the editor', async (t) => {
+  await open();
+  await fakeCompiler();
+  const states = [
+    ['the list, no exercise chosen', async () => {}],
+    ['a program waiting for input', async () => {
+      await page.choose('numeral-writer');
+      await page.waitForEnding(PROMPT);
+    }],
+    ['a program ended', async () => {
+      await page.type('1994\n');
+      await page.waitForEnding(INVITATION);
+      await page.press('x');
+      await page.waitForEnd();
+    }],
+    ['the editor open', async () => {
+      await page.page.click('#edit');
+      await page.page.waitForSelector('#editor .cm-content');
+      await page.page.waitForFunction(() => document.getElementById('compiler-status').textContent === 'The compiler is ready.');
+    }],
+  ];
+  for (const [state, reach] of states) {
+    await t.test(state, async () => {
+      await reach();
+      assert.deepEqual(await axeViolations(), []);
+    });
+  }
+  await page.page.evaluate(() => localStorage.clear());
+  await expectNoProblems();
+});
+
+// Keeps, in the page, every Blob URL it makes and every link it clicks, which downloads nothing.
+function watchDownloads() {
+  return page.page.evaluate(() => {
+    window.blobs = new Map();
+    window.clicked = [];
+    const make = URL.createObjectURL;
+    URL.createObjectURL = (blob) => {
+      const url = make(blob);
+      window.blobs.set(url, blob);
+      return url;
+    };
+    HTMLAnchorElement.prototype.click = function click() {
+      window.clicked.push({ href: this.href, download: this.download, inPage: this.isConnected });
+    };
+  });
+}
+
+test('Copy transcript puts the whole dialogue on the clipboard, scrollback and wrapped lines whole', async () => {
+  await open();
+  if (ENGINE === 'chromium') {
+    // Read back from the clipboard itself.
+    await browser.browser.defaultBrowserContext().overridePermissions(server.address.replace(/\/$/, ''),
+      ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+  } else {
+    // Firefox and WebKit give a page's script no reading of the clipboard: what the page hands
+    // writeText is what is checked.
+    await page.page.evaluate(() => {
+      window.written = [];
+      Object.defineProperty(navigator.clipboard, 'writeText', {
+        configurable: true,
+        value: (text) => {
+          window.written.push(text);
+          return Promise.resolve();
+        },
+      });
+    });
+  }
+  // More rows than the terminal shows, and lines longer than its 80 columns.
+  const turns = turnsOf('figure-census');
+  await playToPause('figure-census', turns);
+  assert.ok(await page.page.evaluate(() => window.exercisePage.terminal.buffer.active.baseY > 0), 'scrolled');
+  await page.page.click('#copy-transcript');
+  await page.page.waitForFunction(() => document.getElementById('status-text').textContent.includes('ranscript'),
+    { timeout: 5000 });
+  assert.equal(await page.page.$eval('#status-text', (text) => text.textContent), 'Transcript copied.');
+  const copied = ENGINE === 'chromium'
+    ? await page.page.evaluate(() => navigator.clipboard.readText())
+    : (await page.page.evaluate(() => window.written)).at(-1);
+  assert.equal(copied, dialogueText('figure-census', turns));
+  assert.match(copied, /chislqwa obshiq broj na cifrite na wsichki\n/);
+
+  // A clipboard that refuses is told.
+  await page.page.evaluate(() => {
+    Object.defineProperty(navigator.clipboard, 'writeText', {
+      configurable: true,
+      value: () => Promise.reject(new DOMException('Write permission denied.', 'NotAllowedError')),
+    });
+    document.getElementById('status-text').textContent = '';
+  });
+  await page.page.click('#copy-transcript');
+  await page.page.waitForFunction(() => document.getElementById('status-text').textContent !== '', { timeout: 5000 });
+  assert.equal(await page.page.$eval('#status-text', (text) => text.textContent),
+    'The transcript could not be copied (Write permission denied.).');
+  await page.press('x');
+  await page.waitForEnd();
+  await expectNoProblems();
+});
+
+test('Save downloads the transcript as a text file named after the exercise', async () => {
+  await open();
+  await watchDownloads();
+  // A blank just where the line wraps stays in it.
+  const answer = `${'ab'.repeat(32)} ${'cd'.repeat(20)}\n`;
+  const echoed = ` Wywedete niz: ${answer}`;
+  assert.equal(echoed[79], ' ');
+  const turns = [{ prompt: 'Wywedete niz: ', answer }];
+  await playToPause('text-symmetry', turns);
+  await page.press('x');
+  await page.waitForEnd();
+  await page.page.click('#save-transcript');
+  const saved = await page.page.evaluate(async () => {
+    const [{ href, download, inPage }] = window.clicked;
+    const blob = window.blobs.get(href);
+    return { download, inPage, type: blob?.type, text: await blob?.text(), status: document.getElementById('status-text').textContent };
+  });
+  assert.deepEqual(saved, {
+    download: 'text-symmetry.txt',
+    inPage: true,
+    type: 'text/plain;charset=utf-8',
+    text: `${dialogueText('text-symmetry', turns)}`,
+    status: 'Transcript saved as text-symmetry.txt.',
+  });
+  assert.ok(saved.text.includes(echoed.trimEnd()));
+  await expectNoProblems();
+});
