@@ -189,6 +189,7 @@ test('the status is one polite live region, in every state a run goes through', 
       ? Promise.reject(new TypeError('no network'))
       : fetchAsUsual(resource, options));
   });
+  await page.openList();
   await page.page.click('nav button[data-program="figure-stack"]');
   await expect('error', 'figure-stack could not be loaded (no network).');
 
@@ -312,14 +313,18 @@ async function pressTab(shift = false) {
 
 test('everything is reached and worked by the keyboard alone, and the focus shows', async () => {
   await open();
+  // On a laptop's screen: the list above the terminal and the source, folded once an exercise is
+  // chosen. (A window may take its new size a little after it is asked to.)
+  await page.page.setViewport({ width: 1366, height: 768 });
+  await page.page.waitForFunction(() => window.matchMedia('(min-width: 85rem)').matches, { timeout: 10000 });
   await fakeCompiler();
   const programs = table.map((entry) => entry.program);
-  // The list, from the page's start.
+  // The list, from the page's start: the fold of the list ("Exercises"), then its exercises.
   const seen = [];
-  for (let k = 0; k < programs.length; ++k) {
+  for (let k = 0; k <= programs.length; ++k) {
     seen.push(await pressTab());
   }
-  assert.deepEqual(seen, programs.map((what) => ({ what, visible: true })));
+  assert.deepEqual(seen, ['SUMMARY', ...programs].map((what) => ({ what, visible: true })));
   // The last exercise is picked with Enter: its program has the focus, and takes keys there,
   // Tab too, until Escape and Tab take the focus on; Shift-Tab goes back to the list.
   await page.page.keyboard.press('Enter');
@@ -333,7 +338,8 @@ test('everything is reached and worked by the keyboard alone, and the focus show
   await page.page.keyboard.press('Escape');
   assert.deepEqual(await pressTab(), { what: 'copy-transcript', visible: true });
   assert.deepEqual(await pressTab(true), { what: 'terminal', visible: true });
-  assert.deepEqual(await pressTab(true), { what: programs.at(-1), visible: true });
+  // The list folded once the exercise was chosen: its fold is the stop before the terminal.
+  assert.deepEqual(await pressTab(true), { what: 'SUMMARY', visible: true });
   assert.deepEqual(await pressTab(), { what: 'terminal', visible: true });
   for (const { answer } of turns) {
     await page.page.keyboard.type(answer);

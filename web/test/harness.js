@@ -140,12 +140,16 @@ export class ExercisePage {
     return this.problems.splice(0);
   }
 
-  // Picks an exercise in the list, as a click would, and waits until it runs.
-  async choose(name) {
-    // A folded list (one exercise chosen, on a smaller screen) is opened first, as a tap opens it.
+  // A folded list (one exercise chosen, on a smaller screen) opened, as a tap opens it.
+  async openList() {
     if (await this.page.$eval('#exercises', (list) => !list.open)) {
       await this.page.click('#exercises summary');
     }
+  }
+
+  // Picks an exercise in the list, as a click would, and waits until it runs.
+  async choose(name) {
+    await this.openList();
     await this.page.click(`nav button[data-program="${name}"]`);
     await this.page.waitForSelector('#status[data-state="running"]');
   }

@@ -452,6 +452,7 @@ test('a program that cannot be loaded says so, and "Try again" loads it afresh',
           return fetchAsUsual(resource, options);
         };
       }, failing);
+      await opened.openList();
       await opened.page.click(`nav button[data-program="${program}"]`);
       await opened.page.waitForSelector('#status[data-state="error"]', { timeout: 10000 });
       assert.match(await opened.page.$eval('#status-text', (text) => text.textContent),
