@@ -13,10 +13,12 @@ import { ENGINE, ExercisePage, launch, ROOT, serve } from './harness.js';
 const INVITATION = 'Press any key to continue . . . ';
 const PROMPT = 'Please enter number [1..3099]: ';
 // Run to the edited program's first prompt, once the compiler has compiled in the visit.
-// In WebKitGTK the compile itself takes 2-5 s here, but the edited program
-// then takes 5-7 s more to its first prompt, where a prebuilt one takes a fraction of a second;
-// its bound there is looser, so that the test still catches a compile that is not warm (30 s+).
-const WARM_TARGET_MS = ENGINE === 'webkit' ? 15000 : 3000;
+// A Run once the compiler has compiled takes 1.5 s to the prompt (benchmarks/page.mjs, the
+// median of 5, aims at 3 s); a compile that is not warm (its first in the worker, or without the
+// precompiled header) takes 12 s and more. The bound lies between, with room for a loaded
+// machine. In WebKitGTK the compile takes 2-5 s here, but the edited program then takes 5-7 s
+// more to its first prompt, where a prebuilt one takes a fraction of a second.
+const WARM_TARGET_MS = ENGINE === 'webkit' ? 15000 : 6000;
 // The compiler's first fetch, with its warm-up, on this (loaded) machine.
 const FIRST_TIMEOUT_MS = 240000;
 

@@ -125,10 +125,10 @@ export class ExercisePage {
       }
     });
     // A request the page's own reload or navigation cancels (Chromium's net::ERR_ABORTED,
-    // Firefox's NS_BINDING_ABORTED) is no failure of the page: the compiler's 75 MB module, read
-    // from the cache as the page reloads, is one.
+    // Firefox's NS_BINDING_ABORTED or NS_BASE_STREAM_CLOSED) is no failure of the page: the
+    // compiler's 75 MB module, read from the cache as the page reloads, is one.
     page.on('requestfailed', (request) => {
-      if (!/ABORTED/.test(request.failure()?.errorText ?? '')) {
+      if (!/ABORTED|STREAM_CLOSED/.test(request.failure()?.errorText ?? '')) {
         this.problems.push(`failed: ${request.url()} (${request.failure()?.errorText})`);
       }
     });
