@@ -3,8 +3,8 @@
 # project of two stand-in programs (native ones, named .wasm) and a stand-in console library,
 # from a read-only copy of the sources and with a stand-in npm: npm ci runs in the build folder,
 # a second build does nothing, a changed file is built again, a ";" in a description reaches
-# programs.json whole, index.html says how many programs there are, and the editor and the
-# compiler are in the site.
+# programs.json whole, index.html says how many programs there are and lists them, and the
+# editor and the compiler are in the site.
 #   page_build_test.sh CMAKE CXX_COMPILER
 set -uo pipefail
 cmake=$1
@@ -25,7 +25,7 @@ mkdir -p "$source/cmake" "$source/web" "$source/stub" "$source/console" "$work/b
 cp "$root/cmake/Exercise.cmake" "$root/cmake/NpmPackages.cmake" "$source/cmake/"
 for file in CMakeLists.txt assemble.cmake index.html style.css app.js console.js runner.js \
   channel.js program-worker.js isolation.js sw.js packages.mjs package.json package-lock.json \
-  editor.js editor-modules.js compiler-worker.js; do
+  editor.js editor-modules.js compiler-worker.js layout.js; do
   cp "$root/web/$file" "$source/web/"
 done
 for name in alpha beta; do
@@ -54,7 +54,7 @@ foreach(name alpha beta)
 endforeach()
 file(WRITE ${CMAKE_BINARY_DIR}/programs.tsv
      "alpha\tstub\tstub/alpha.cpp\tcounts; then sums; then stops\n"
-     "beta\tstub\tstub/beta.cpp\tthe other one\n")
+     "beta\tstub\tstub/beta.cpp\tthe other one, `beta` <&> co\n")
 add_subdirectory(web)
 CMAKE
 
@@ -98,7 +98,12 @@ fi
 site=$build/site
 grep -qF '"counts; then sums; then stops"' "$site/programs.json" ||
   fail "a description with ';' in programs.json: $(cat "$site/programs.json")"
-grep -qF '"the other one"' "$site/programs.json" || fail "the second row in programs.json"
+grep -qF '"the other one, `beta` <&> co"' "$site/programs.json" || fail "the second row in programs.json"
+# The list in index.html as it comes: each row a button, its text as HTML, `names` as code.
+grep -qF 'data-program="alpha" data-source="stub/alpha.cpp"' "$site/index.html" &&
+  grep -qF '<span class="description">counts; then sums; then stops</span>' "$site/index.html" &&
+  grep -qF 'the other one, <code>beta</code> &lt;&amp;&gt; co' "$site/index.html" ||
+  fail "the list in index.html: $(grep -F '<li>' "$site/index.html")"
 grep -qF '<p>Two small console exercises' "$site/index.html" ||
   fail "index.html names the number of programs: $(grep -F 'small console' "$site/index.html")"
 cmp -s "$build/bin/beta.wasm" "$site/programs/beta.wasm" && [ -f "$site/source/stub/alpha.cpp" ] &&
