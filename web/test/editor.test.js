@@ -95,7 +95,7 @@ test('an edited numeral-writer compiles in the page, runs, and a second edit run
   assert.match(await opened.waitForEnding(INVITATION), /MCMXCIV/);
   await opened.press('x');
   await opened.waitForEnd();
-  assert.deepEqual(opened.problems, []);
+  assert.deepEqual(await opened.takeProblems(), []);
   assert.ok(took <= WARM_TARGET_MS, `the second edit took ${took} ms to its prompt (${compiled})`);
 });
 
@@ -127,7 +127,25 @@ test('a syntax error is shown with its line and column and marked in the editor;
   await pressRun();
   await answer1994(`${PROMPT}Go> Again> `, 60000);
   assert.equal(await page.$eval('#problems', (problems) => problems.hidden), true);
-  assert.deepEqual(opened.problems, []);
+  assert.deepEqual(await opened.takeProblems(), []);
+});
+
+test('an edited program that traps is reported as one that stopped abnormally', async () => {
+  const { page } = opened;
+  await typeAfter('int main() {', '\n__builtin_trap();');
+  await pressRun();
+  await page.waitForFunction(() => document.getElementById('status').dataset.state === 'ended', { timeout: 60000 });
+  assert.match(await page.$eval('#status-text', (status) => status.textContent),
+    /^numeral-writer stopped abnormally, with an error \(a trap; see the browser's console\)\.$/);
+  assert.deepEqual((await opened.takeProblems()).map((problem) => /^console error: The program stopped with an error: .*unreachable/i.test(problem)), [true]);
+  // Taken out again.
+  await page.click('#editor .cm-content');
+  await typeAfter('__builtin_trap();', '');
+  await page.keyboard.down('Shift');
+  await page.keyboard.press('Home');
+  await page.keyboard.up('Shift');
+  await page.keyboard.press('Backspace');
+  assert.doesNotMatch(await editorText(), /__builtin_trap/);
 });
 
 test('the edit outlives a reload; Reset gives the original source and program back', async () => {
@@ -150,7 +168,7 @@ test('the edit outlives a reload; Reset gives the original source and program ba
   await opened.choose('numeral-writer');
   await page.waitForFunction(() => document.getElementById('code').textContent.length > 0);
   assert.equal(await page.$eval('#editor', (editor) => editor.hidden), true);
-  assert.deepEqual(opened.problems, []);
+  assert.deepEqual(await opened.takeProblems(), []);
 });
 
 test('with the server gone, an edited exercise compiles and runs from what the service worker kept', async () => {
@@ -170,5 +188,5 @@ test('with the server gone, an edited exercise compiles and runs from what the s
   assert.match(await opened.waitForEnding(INVITATION), /654321/);
   await opened.press('x');
   await opened.waitForEnd();
-  assert.deepEqual(opened.problems, []);
+  assert.deepEqual(await opened.takeProblems(), []);
 });
