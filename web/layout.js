@@ -65,9 +65,9 @@ export class Layout {
     this.fit = new FitAddon();
     terminal.loadAddon(this.fit);
     this.chosen = false;
-    // Fitted again when the grid changes width, at the next frame (not inside the observer's
-    // own call, as a fit changes the boxes it observes).
-    // The terminal is observed too: its box takes its new width after a change of its font.
+    // Fitted again when the grid or the terminal's box (after a change of its font) changes
+    // width, at the next frame: not inside the observer's own call, as a fit changes the boxes
+    // it observes.
     const seen = new Map();
     const observer = new ResizeObserver((entries) => {
       let changed = false;
@@ -113,11 +113,9 @@ export class Layout {
   }
 
   apply() {
-    const { exercises } = this.elements;
-    if (WIDE.matches) {
-      exercises.open = true;
-    } else if (!this.chosen) {
-      exercises.open = true;
+    // Open side by side with the terminal, and until an exercise is chosen.
+    if (WIDE.matches || !this.chosen) {
+      this.elements.exercises.open = true;
     }
     if (TWO_COLUMNS.matches) {
       this.sideBySide();
