@@ -1,14 +1,16 @@
 // The page: the list of exercises, the chosen one running in the terminal, its source beside.
 // Each program is its own WebAssembly module (programs/NAME.wasm, for WASI), run afresh in a
 // worker of its own for every run (runner.js). The source can be edited (Edit): Run compiles the
-// edited text in the page (editor.js, compiler-worker.js) and runs it as the prebuilt program
+// edited text in the page (compiler.js, compiler-worker.js) and runs it as the prebuilt program
 // runs; the edited text is kept in the browser's local storage until Reset.
 import { Terminal } from './vendor/xterm.mjs';
 import hljs from './vendor/highlight.js';
 import cpp from './vendor/highlight-cpp.js';
-import { ProgramConsole } from './console.js';
+import { LineDiscipline } from './line-discipline.js';
 import { ProgramRun, warmUp } from './runner.js';
-import { Compiler, diagnosticsOf, loadEditor, SourceEditor } from './editor.js';
+import { Compiler } from './compiler.js';
+import { diagnosticsOf } from './diagnostics.js';
+import { loadEditor, SourceEditor } from './source-editor.js';
 import { Layout } from './layout.js';
 
 hljs.registerLanguage('cpp', cpp);
@@ -351,7 +353,7 @@ async function start(program, { module = load(program.name), edited = false } = 
   terminal.focus();
 
   const run = { program, console: null, run: null, module, edited };
-  run.console = new ProgramConsole(terminal, {
+  run.console = new LineDiscipline(terminal, {
     // Ctrl-C ends the program at once, wherever it is, as it ends one in a console.
     onInterrupt: () => run.run?.stop(INTERRUPTED),
   });

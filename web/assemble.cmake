@@ -1,5 +1,6 @@
 # Puts the page together: cmake -DWEB_DIR=... -DSOURCE_DIR=... -DSITE=... -DPROGRAMS_TSV=...
 # -DBIN=... -DMODULES=... -DCOUNT_WORD=... -DLIBRARY=... -DCONSOLE_DIR=... -DGENERATED=...
+# -DPAGE_MODULES=a.js,b.js,... (the page's files copied as they are)
 # -P assemble.cmake.
 # SITE then holds the page (the number of the programs, COUNT_WORD, written into index.html),
 # its npm assets, programs.json, every program's .wasm (programs/), its source file as it
@@ -13,8 +14,8 @@ function(copy from to)
   file(COPY_FILE ${from} ${to} ONLY_IF_DIFFERENT)
 endfunction()
 
-foreach(file style.css app.js console.js runner.js channel.js program-worker.js isolation.js editor.js
-             layout.js)
+string(REPLACE "," ";" page_modules "${PAGE_MODULES}")
+foreach(file IN LISTS page_modules)
   copy(${WEB_DIR}/${file} ${SITE}/${file})
 endforeach()
 

@@ -1,5 +1,5 @@
 // Runs a program (a compiled wasm32-wasi module) in a worker of its own (program-worker.js), on
-// a ProgramConsole (console.js). What the program writes is taken out of the ring both share
+// a LineDiscipline (line-discipline.js). What the program writes is taken out of the ring both share
 // (channel.js) as fast as the terminal draws it, as much as there is at a time; what it asks for
 // (a line, a key) is handed over when the console has it, after everything it wrote before.
 import {

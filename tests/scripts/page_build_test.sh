@@ -23,9 +23,9 @@ source=$work/source
 build=$work/build
 mkdir -p "$source/cmake" "$source/web" "$source/stub" "$source/console" "$work/bin"
 cp "$root/cmake/Exercise.cmake" "$root/cmake/NpmPackages.cmake" "$source/cmake/"
-for file in CMakeLists.txt assemble.cmake index.html style.css app.js console.js runner.js \
-  channel.js program-worker.js isolation.js sw.js packages.mjs package.json package-lock.json \
-  editor.js editor-modules.js compiler-worker.js layout.js; do
+for file in CMakeLists.txt assemble.cmake index.html style.css app.js line-discipline.js runner.js \
+  channel.js messages.js program-worker.js sw-register.js sw.js packages.mjs package.json package-lock.json \
+  source-editor.js compiler.js diagnostics.js editor-modules.js compiler-worker.js layout.js; do
   cp "$root/web/$file" "$source/web/"
 done
 for name in alpha beta; do

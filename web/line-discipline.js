@@ -1,5 +1,5 @@
-// The console of one program run, on the page's terminal: what the program's worker asks of it
-// (runner.js), and the keys the user types.
+// The line discipline of one program run on the page's terminal, as a console's: what the
+// program's worker asks of it (runner.js), and the keys the user types.
 //
 // Typed text is taken in line mode, as a console takes it: characters are echoed, Backspace
 // edits the line, Enter hands the line with its "\n" to the program, and a pasted text is
@@ -28,7 +28,7 @@ function cursorCell(terminal) {
   return (buffer.baseY + buffer.cursorY) * terminal.cols + buffer.cursorX;
 }
 
-export class ProgramConsole {
+export class LineDiscipline {
   // `terminal` is the xterm.js terminal; `onInterrupt()` is told of a Ctrl-C, which ends the
   // program wherever it is.
   constructor(terminal, { onInterrupt }) {

@@ -1,9 +1,9 @@
-// Registers the page's service worker (sw.js): it keeps the site's files for use without the
-// server, and on a host that does not send the headers that make the page cross-origin isolated,
-// it adds them. Such a host's first visit comes up without them: once the worker has taken the
-// page over, the page reloads itself, once. If it still is not isolated after that, it goes on
-// without. Nothing happens where service workers are not available (a file: address, an origin
-// that is not secure).
+// Registers the page's service worker (sw.js), which makes the page work offline and isolated:
+// it keeps the site's files for use without the server, and on a host that does not send the
+// headers that make the page cross-origin isolated, it adds them. Such a host's first visit comes
+// up without them: once the worker has taken the page over, the page reloads itself, once. If it
+// still is not isolated after that, it goes on without. Nothing happens where service workers are
+// not available (a file: address, an origin that is not secure).
 (() => {
   if (!('serviceWorker' in navigator) || !window.isSecureContext ||
       !/^https?:$/.test(location.protocol)) {

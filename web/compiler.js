@@ -1,0 +1,85 @@
+// The page's side of the compiler's worker (compiler-worker.js): it starts the worker, tells how
+// far the compiler has come, and hands over the sources to compile.
+
+// The compiler in its worker, started at the first call of warm() (the learner's first edit):
+// it fetches the compiler, telling `onProgress(text)` how far it has come, and gets it ready.
+// compile() hands over one source; the worker compiles one at a time, in order.
+export class Compiler {
+  constructor({ onProgress }) {
+    this.onProgress = onProgress;
+    this.worker = null;
+    this.waiting = new Map();
+    this.next = 0;
+    this.ready = false;
+  }
+
+  warm() {
+    if (this.worker !== null) {
+      return;
+    }
+    this.worker = new Worker(new URL('./compiler-worker.js', import.meta.url), { type: 'module' });
+    this.worker.onmessage = ({ data }) => this.received(data);
+    this.worker.onerror = (event) => {
+      event.preventDefault();
+      this.lost(`the compiler's worker stopped (${event.message ?? 'no message'})`);
+    };
+    this.onProgress('Fetching the compiler…');
+    this.worker.postMessage({ type: 'warm' });
+  }
+
+  // A worker that has stopped is started afresh at the next compile.
+  lost(message) {
+    this.worker?.terminate();
+    this.worker = null;
+    this.ready = false;
+    this.onProgress(`The compiler could not be started: ${message}.`);
+    for (const { reject } of this.waiting.values()) {
+      reject(new Error(message));
+    }
+    this.waiting.clear();
+  }
+
+  received(message) {
+    const megabytes = (bytes) => (bytes / 1e6).toFixed(0);
+    switch (message.type) {
+      case 'progress':
+        this.onProgress(`Fetching the compiler: ${megabytes(message.done)} of ${megabytes(message.total)} MB`);
+        return;
+      case 'stage':
+        this.onProgress(message.text);
+        return;
+      case 'ready':
+        this.ready = true;
+        this.onProgress('The compiler is ready.');
+        return;
+      case 'failed':
+        if (message.id === undefined) {
+          this.lost(message.message);
+          return;
+        }
+        break;
+    }
+    const waiting = this.waiting.get(message.id);
+    if (waiting === undefined) {
+      return;
+    }
+    this.waiting.delete(message.id);
+    if (message.type === 'failed') {
+      waiting.reject(new Error(message.message));
+    } else if (message.type === 'superseded') {
+      waiting.reject(new Error('a later Run took its place'));
+    } else {
+      waiting.resolve(message);
+    }
+  }
+
+  // Compiles `source` (named `file` in the compiler's messages): {wasm, warnings} or {errors}.
+  compile(file, source) {
+    this.warm();
+    const id = this.next++;
+    return new Promise((resolve, reject) => {
+      this.waiting.set(id, { resolve, reject });
+      this.worker.postMessage({ type: 'compile', id, file, source });
+    }).then((message) => (message.type === 'errors' ? { errors: message.text } : message));
+  }
+}

@@ -1,0 +1,35 @@
+// The compiler's messages, as clang writes them ("file:line:column: severity: text"), read into
+// marks on the editor's text: every error (a fatal one too) and warning about the file edited,
+// each with the notes that follow it.
+
+const MESSAGE = /^(.*?):(\d+):(\d+): (fatal error|error|warning|note): (.*)$/gm;
+
+// Each message of `text` about `file`: {line, column, severity ('error' or 'warning'), message}.
+export function messagesOf(text, file) {
+  const found = [];
+  for (const [, name, line, column, severity, message] of text.matchAll(MESSAGE)) {
+    if (name !== file || severity === 'note') {
+      continue;
+    }
+    found.push({
+      line: Number(line),
+      column: Number(column),
+      severity: severity === 'warning' ? 'warning' : 'error',
+      message: `${line}:${column}: ${severity === 'fatal error' ? 'fatal error: ' : ''}${message}`,
+    });
+  }
+  return found;
+}
+
+// The messages of `text` about `file` as diagnostics of the editor's document `doc` (CodeMirror's
+// Text: lines, line(n), sliceString): each covers the word at its column, or the column's
+// character; a line or column past the end is taken as the last one.
+export function diagnosticsOf(text, file, doc) {
+  return messagesOf(text, file).map(({ line, column, severity, message }) => {
+    const row = doc.line(Math.min(Math.max(line, 1), doc.lines));
+    const from = Math.min(row.from + Math.max(column - 1, 0), row.to);
+    const rest = doc.sliceString(from, row.to);
+    const word = /^[A-Za-z_0-9]+/.exec(rest)?.[0].length ?? Math.min(1, rest.length);
+    return { from, to: from + word, severity, message };
+  });
+}

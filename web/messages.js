@@ -1,0 +1,41 @@
+// Every message the page and its workers exchange, in one place: the page and each worker import
+// their names from here.
+//
+// A program's worker (program-worker.js), one a run, and the page (runner.js). The page sends one
+// message, Program.START {module, shared, args, environment}: the compiled module, the buffer
+// they share (channel.js), the program's arguments and environment. The worker then sends:
+export const Program = Object.freeze({
+  START: 'start',
+  OUTPUT: 'output', // there is output in the ring, and the page waits for it
+  READ: 'read', // {size}: the program reads at most `size` bytes; the page replies with them
+  BEGIN_KEY_WAIT: 'begin-key-wait', // the pause begins: keys are one key each from now on
+  READ_KEY: 'read-key', // the pause waits for a key; the page replies (with nothing) at one
+  END_KEY_WAIT: 'end-key-wait', // the pause is over
+  OUT_OF_MEMORY: 'out-of-memory', // the program found no more memory, and ends
+  EXIT: 'exit', // {status}: the program has ended with this exit status
+  FAILED: 'failed', // {message, reason}: it stopped with an error ('trap', 'stack' or 'load')
+});
+
+// The compiler's worker (compiler-worker.js), one for the page, and the page (compiler.js).
+// The page sends, and the worker handles them one at a time, in the order they came:
+//   WARM                          fetch the compiler and make it ready
+//   COMPILE {id, file, source}    compile `source` as `file`
+// and the worker sends:
+//   PROGRESS {done, total}        bytes of the compiler fetched so far
+//   STAGE {text}                  what it does meanwhile, to show
+//   READY {milliseconds}          warmed up
+//   COMPILED {id, wasm, warnings, milliseconds}  the program, as the bytes of its module
+//   ERRORS {id, text}             what the compiler wrote; nothing built
+//   FAILED {id, message}          the compiler itself could not run (no id: it could not start)
+//   SUPERSEDED {id}               not compiled: a later compile came meanwhile
+export const Compiler = Object.freeze({
+  WARM: 'warm',
+  COMPILE: 'compile',
+  PROGRESS: 'progress',
+  STAGE: 'stage',
+  READY: 'ready',
+  COMPILED: 'compiled',
+  ERRORS: 'errors',
+  FAILED: 'failed',
+  SUPERSEDED: 'superseded',
+});

@@ -1,0 +1,64 @@
+// The source pane's editor: CodeMirror (vendor/codemirror.js, bundled from editor-modules.js),
+// loaded with the first editor opened.
+// CodeMirror's modules (vendor/codemirror.js), once loadEditor() has loaded them.
+let codemirror = null;
+
+export async function loadEditor() {
+  codemirror ??= await import('./vendor/codemirror.js');
+}
+
+// oneDark on the terminal's black, where its greys and reds read with a contrast of 4.5:1 and
+// more, as on its own grey they do not.
+const readableTheme = (EditorView) => EditorView.theme({
+  '&, .cm-gutters': { backgroundColor: '#0c0c0c' },
+  '.cm-activeLine, .cm-activeLineGutter': { backgroundColor: '#1a1d23' },
+}, { dark: true });
+
+// The editor of a source in `parent`, named `label` for a screen reader: `onChange(text)` after
+// each change; `onRun()` at Ctrl-Enter. After loadEditor().
+export class SourceEditor {
+  constructor(parent, text, { label, onChange, onRun }) {
+    const { basicSetup, cpp, EditorState, EditorView, keymap, lintGutter, oneDark, Prec } = codemirror;
+    const readable = readableTheme(EditorView);
+    this.view = new EditorView({
+      parent,
+      state: EditorState.create({
+        doc: text,
+        extensions: [
+          Prec.highest(keymap.of([{ key: 'Mod-Enter', run: () => (onRun(), true) }])),
+          basicSetup,
+          cpp(),
+          oneDark,
+          Prec.highest(readable),
+          lintGutter(),
+          EditorView.contentAttributes.of({ 'aria-label': label, tabindex: '0' }),
+          EditorView.updateListener.of((update) => {
+            if (update.docChanged) {
+              onChange(update.state.doc.toString());
+            }
+          }),
+        ],
+      }),
+    });
+  }
+
+  get text() {
+    return this.view.state.doc.toString();
+  }
+
+  mark(diagnostics) {
+    this.view.dispatch(codemirror.setDiagnostics(this.view.state, diagnostics));
+  }
+
+  get doc() {
+    return this.view.state.doc;
+  }
+
+  focus() {
+    this.view.focus();
+  }
+
+  destroy() {
+    this.view.destroy();
+  }
+}
