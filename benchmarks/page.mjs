@@ -217,11 +217,9 @@ async function openEditing(context) {
   const page = await ExercisePage.open(context, server.address);
   await page.page.evaluate(() => navigator.serviceWorker.ready);
   await page.choose('numeral-writer');
-  // A kept edit opens in the editor by itself.
-  await page.page.waitForFunction(() => !document.getElementById('edit').hidden || document.querySelector('#editor .cm-content'));
-  if (await page.page.$eval('#edit', (button) => !button.hidden)) {
-    await page.page.click('#edit');
-  }
+  // The source's Edit, or a kept edit's button, which opens it (and runs it).
+  await page.page.waitForFunction(() => !document.getElementById('edit').hidden || !document.getElementById('kept-edit').hidden);
+  await page.page.click((await page.page.$eval('#edit', (button) => button.hidden)) ? '#open-edit' : '#edit');
   await page.page.waitForSelector('#editor .cm-content');
   return page;
 }

@@ -35,5 +35,10 @@ set(CMAKE_RANLIB ${npm}/bin/ranlib CACHE FILEPATH "")
 set(CMAKE_CXX_COMPILER_TARGET wasm32-wasip1)
 # WebAssembly has exceptions, this toolchain's C++ library not.
 set(CMAKE_CXX_FLAGS_INIT -fno-exceptions)
-# A stack of 1 MB, as a console program has at least; no names or debugging sections.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-Wl,-z,stack-size=1048576 -Wl,--strip-all")
+# A stack of 1 MB, as a console program has at least, placed first in memory: a call too deep
+# then takes the stack pointer below zero and traps at once, where it would overwrite the
+# program's data after it, and the page tells it by the pointer (exported). At most 1 GiB of
+# memory, so that a program that takes memory without end runs out of it, as the page says,
+# before the browser runs out of its own. No names or debugging sections.
+set(CMAKE_EXE_LINKER_FLAGS_INIT
+    "-Wl,-z,stack-size=1048576 -Wl,--stack-first -Wl,--export=__stack_pointer -Wl,--max-memory=1073741824 -Wl,--strip-all")

@@ -2,13 +2,15 @@
 // Each program is its own WebAssembly module (programs/NAME.wasm, for WASI), run afresh in a
 // worker of its own for every run (runner.js). The source can be edited (Edit): Run compiles the
 // edited text in the page (compiler.js, compiler-worker.js) and runs it as the prebuilt program
-// runs; the edited text is kept in the browser's local storage until Reset.
+// runs; the edited text is kept in the browser's local storage until Reset, or until it is the
+// original again. What runs is what the source pane shows: the prebuilt program beside the
+// original source (a kept edit one click away), the edited one beside the editor.
 import { Terminal } from './vendor/xterm.mjs';
 import hljs from './vendor/highlight.js';
 import cpp from './vendor/highlight-cpp.js';
 import { LineDiscipline } from './line-discipline.js';
 import { ProgramRun, warmUp } from './runner.js';
-import { Compiler } from './compiler.js';
+import { CompileCancelled, Compiler } from './compiler.js';
 import { diagnosticsOf } from './diagnostics.js';
 import { loadEditor, SourceEditor } from './source-editor.js';
 import { Layout } from './layout.js';
@@ -16,7 +18,6 @@ import { Layout } from './layout.js';
 hljs.registerLanguage('cpp', cpp);
 
 const PAGE_TITLE = document.title;
-const INTERRUPTED = 130;
 
 const list = document.getElementById('programs');
 const chosen = document.getElementById('chosen');
@@ -24,9 +25,15 @@ const heading = document.getElementById('heading');
 const status = document.getElementById('status');
 const statusText = document.getElementById('status-text');
 const again = document.getElementById('again');
+const stopButton = document.getElementById('stop');
 const retry = document.getElementById('retry');
 const another = document.getElementById('another');
 const code = document.getElementById('code');
+const sourceError = document.getElementById('source-error');
+const sourceErrorText = document.getElementById('source-error-text');
+const sourceRetry = document.getElementById('source-retry');
+const keptNotice = document.getElementById('kept-edit');
+const openEditButton = document.getElementById('open-edit');
 const sourceHeading = document.getElementById('source-heading');
 const highlighted = document.getElementById('highlighted');
 const editorPane = document.getElementById('editor');
@@ -77,7 +84,7 @@ const layout = new Layout(terminal, {
   code,
 });
 
-let current = null; // the run on the terminal: {program, console, run, module, edited}
+let current = null; // the run on the terminal (a Run)
 
 // Each program's compiled WebAssembly, fetched once. A load that failed is forgotten, so that
 // the next start fetches it afresh.
@@ -95,7 +102,7 @@ function load(name) {
   return loaded.get(name);
 }
 
-terminal.onData((data) => current?.console.type(data));
+terminal.onData((data) => current?.discipline.type(data));
 
 // A phone's keyboard often inserts its text into the terminal's textarea with no key of its own
 // (an input event, "insertText"), which the terminal drops when it serves a screen reader: such
@@ -158,38 +165,212 @@ function letFocusLeaveTerminal(terminal) {
   terminal.textarea.setAttribute('aria-label', 'Terminal: type here; Escape and then Tab leaves it');
 }
 
-function setStatus(state, text) {
+// The learner's edits, kept in the browser's local storage by exercise. Storage that the browser
+// refuses (a private window, a full disk) keeps nothing, and the page goes on without.
+const keptKey = (program) => `edited-source:${program.name}`;
+const kept = {
+  get: (program) => {
+    try {
+      return localStorage.getItem(keptKey(program));
+    } catch {
+      return null;
+    }
+  },
+  set: (program, text) => {
+    try {
+      localStorage.setItem(keptKey(program), text);
+    } catch {
+      // Not kept: the edit lasts as long as the page.
+    }
+  },
+  remove: (program) => {
+    try {
+      localStorage.removeItem(keptKey(program));
+    } catch {
+      // Nothing was kept.
+    }
+  },
+};
+const fileOf = (program) => program.source.slice(program.source.lastIndexOf('/') + 1);
+
+// The states of a run. It starts loading its program (or compiling the edited one), then runs,
+// waiting now and then for a line or a key, and ends in one of the final states; or another run
+// takes the terminal from it ('replaced'), and nothing of it is shown from then on.
+const LIVE = new Set(['loading', 'compiling', 'running', 'reading', 'paused']);
+const OVER = new Set(['ended', 'interrupted', 'failed']);
+
+function showStatus(state, text, number = 0) {
   status.dataset.state = state;
+  status.dataset.run = String(number);
   statusText.textContent = text;
-  again.hidden = state !== 'ended';
-  retry.hidden = state !== 'error';
-  another.hidden = state !== 'ended' && state !== 'error';
+  again.hidden = !OVER.has(state);
+  retry.hidden = state !== 'load-error';
+  another.hidden = !OVER.has(state) && state !== 'load-error';
+  stopButton.hidden = !LIVE.has(state);
 }
 
-// The source pane: the program's source, highlighted, or (Edit, or an edit kept) the editor.
+// What a run says in each state: its program's name, and whether it is the edited one.
+function describe(run, state, detail) {
+  const name = run.program.name;
+  // A program's name is as the list writes it, at the start of a sentence too.
+  const who = run.edit === null ? name : `the edited ${name}`;
+  const Who = run.edit === null ? name : `The edited ${name}`;
+  switch (state) {
+    case 'loading':
+      return `Loading ${who}…`;
+    case 'compiling':
+      return `Compiling ${who}…`;
+    case 'running':
+      return `${Who} is running.`;
+    case 'reading':
+      return `${Who} is waiting for a line: type it into the terminal, then Enter.`;
+    case 'paused':
+      return `${Who} is paused: press a key in the terminal.`;
+    case 'ended':
+      return detail === 0 ? `${name} has ended.` : `${name} has ended with status ${detail}.`;
+    case 'interrupted':
+      return detail === 'Stop' ? `${name} was stopped (Stop).` : `${name} was interrupted (Ctrl-C).`;
+    case 'failed':
+      return {
+        memory: `${name} ran out of memory.`,
+        stack: `${name} ran out of stack: its calls went too deep.`,
+      }[detail] ?? `${name} stopped abnormally, with an error (a trap; see the browser's console).`;
+    case 'load-error':
+      return `${name} could not be loaded (${detail}).`;
+    case 'compile-error':
+      return `${Who} did not compile: the compiler's messages are below its source.`;
+    case 'cancelled':
+      return `The compile of ${who} was cancelled (${detail}).`;
+  }
+  throw new Error(`no such state: ${state}`);
+}
+
+let runs = 0;
+
+// One run of a program on the terminal, from its start to its end: its state, its line
+// discipline, and once started its program's worker (a ProgramRun).
+class Run {
+  // `edit` is null for the prebuilt program, else {source, module}: the edited text, and a
+  // promise of it compiled (the compiler compiles the text when there is none yet).
+  constructor(program, edit) {
+    this.program = program;
+    this.edit = edit;
+    this.number = ++runs;
+    this.state = null;
+    this.execution = null;
+    this.cancel = new AbortController(); // cancels the compile of the edit
+    this.discipline = new LineDiscipline(terminal, { onInterrupt: () => this.interrupt('Ctrl-C') });
+  }
+
+  get over() {
+    return this.state !== null && !LIVE.has(this.state);
+  }
+
+  // Moves on to `state` (nothing once over) and says so, while the run is on the terminal.
+  enter(state, detail) {
+    if (this.over) {
+      return;
+    }
+    this.state = state;
+    if (!LIVE.has(state)) {
+      this.discipline.close();
+      this.cancel.abort();
+    }
+    if (current === this) {
+      showStatus(state, describe(this, state, detail), this.number);
+      if (state === 'load-error') {
+        retry.focus();
+      }
+    }
+  }
+
+  // Ctrl-C, or Stop: a compile is cancelled, a program ended at once, wherever it is.
+  interrupt(how) {
+    if (this.state === 'compiling') {
+      compilerStatus.textContent = 'The compile was cancelled.';
+      this.enter('cancelled', how);
+    } else if (this.execution !== null) {
+      this.stoppedBy = how;
+      this.execution.stop();
+    } else {
+      this.enter('interrupted', how);
+    }
+  }
+
+  // Another run takes the terminal: this one ends out of sight.
+  replace() {
+    if (!this.over) {
+      this.state = 'replaced';
+      this.discipline.close();
+      this.cancel.abort();
+    }
+    this.execution?.stop();
+  }
+
+  // The program has ended (runner.js says how), and everything it wrote is on the screen.
+  ended({ status: exitStatus, interrupted, failure, message }) {
+    if (interrupted) {
+      this.enter('interrupted', this.stoppedBy);
+    } else if (failure === 'load') {
+      this.enter('load-error', message);
+    } else if (failure !== undefined) {
+      this.enter('failed', failure);
+    } else {
+      this.enter('ended', exitStatus);
+    }
+  }
+}
+
+// The source pane: the program's source, highlighted, or (Edit, or a kept edit opened) the
+// editor.
 let shown = null; // the program whose source is shown
+let sourceFailed = false; // its source could not be fetched
 let editor = null;
 const originals = new Map();
-const keptKey = (program) => `edited-source:${program.name}`;
-const fileOf = (program) => program.source.slice(program.source.lastIndexOf('/') + 1);
+
+// The kept edit of `program`, or null: an edit that is the original again is none.
+function keptEdit(program) {
+  const text = kept.get(program);
+  return text === null || text === originals.get(program.name) ? null : text;
+}
 
 const compiler = new Compiler({
   onProgress: (text) => {
-    compilerStatus.hidden = false;
     compilerStatus.textContent = text;
+    compilerStatus.hidden = editor === null;
   },
 });
+
+// The buttons of the source pane, as the source shown has them: Edit, or a kept edit to open,
+// beside the highlighted source; Run and Reset beside the editor.
+function showSourceButtons() {
+  const loaded = shown !== null && originals.has(shown.name);
+  const withEdit = loaded && editor === null && keptEdit(shown) !== null;
+  editButton.hidden = !loaded || editor !== null || withEdit;
+  keptNotice.hidden = !withEdit;
+  runButton.hidden = editor === null;
+  resetButton.hidden = editor === null;
+  compilerStatus.hidden = editor === null || compilerStatus.textContent === '';
+}
 
 function closeEditor() {
   editor?.destroy();
   editor = null;
   editorPane.hidden = true;
   highlighted.hidden = false;
-  problems.hidden = true;
-  problems.textContent = '';
-  editButton.hidden = shown === null;
-  runButton.hidden = true;
-  resetButton.hidden = true;
+  showProblems(null, '');
+  showSourceButtons();
+}
+
+// The compiler's messages below the editor (`kind` 'errors', or the 'warnings' of a compile that
+// succeeded), marked in it; none for an empty text. As text: a message may hold "<".
+function showProblems(run, text, kind = 'errors') {
+  problems.textContent = text;
+  problems.hidden = text === '';
+  problems.dataset.kind = kind;
+  if (editor !== null) {
+    editor.mark(run === null ? [] : diagnosticsOf(text, fileOf(run.program), editor.doc));
+  }
 }
 
 // The editor's code (CodeMirror, half a megabyte) comes with the first editor opened, not with
@@ -199,85 +380,120 @@ async function openEditor(program, text) {
   // The learner edits: the compiler comes, and gets ready, meanwhile.
   compiler.warm();
   editButton.disabled = true;
+  openEditButton.disabled = true;
   try {
     await loadEditor();
   } finally {
     editButton.disabled = false;
+    openEditButton.disabled = false;
   }
   if (shown !== program) {
-    return;
+    return false;
   }
   closeEditor();
   editor = new SourceEditor(editorPane, text, {
     label: `The source of ${program.name}, ${program.source}`,
-    onChange: (edited) => localStorage.setItem(keptKey(program), edited),
+    onChange: (edited) => (edited === originals.get(program.name) ? kept.remove(program) : kept.set(program, edited)),
     onRun: () => runEdited(),
   });
   highlighted.hidden = true;
   editorPane.hidden = false;
-  editButton.hidden = true;
-  runButton.hidden = false;
-  resetButton.hidden = false;
+  showSourceButtons();
+  return true;
 }
 
 async function showSource(program) {
-  if (shown === program) {
+  if (shown === program && !sourceFailed) {
     return;
   }
   shown = program;
+  sourceFailed = false;
   sourceHeading.textContent = program.source;
   code.textContent = '';
+  sourceError.hidden = true;
   closeEditor();
-  editButton.hidden = true;
   if (!originals.has(program.name)) {
-    const response = await fetch(`source/${program.source}`);
-    originals.set(program.name, await response.text());
+    let text;
+    try {
+      const response = await fetch(`source/${program.source}`);
+      if (!response.ok) {
+        throw new Error(`${response.status} ${response.statusText}`.trim());
+      }
+      text = await response.text();
+    } catch (error) {
+      if (shown === program) {
+        sourceFailed = true;
+        sourceErrorText.textContent = `The source of ${program.name} could not be loaded (${error?.message ?? error}).`;
+        sourceError.hidden = false;
+      }
+      return;
+    }
+    originals.set(program.name, text);
   }
   if (shown !== program) {
     return;
   }
-  const text = originals.get(program.name);
-  code.innerHTML = hljs.highlight(text, { language: 'cpp' }).value;
-  editButton.hidden = false;
-  const kept = localStorage.getItem(keptKey(program));
-  if (kept !== null) {
-    openEditor(program, kept);
-  }
+  code.innerHTML = hljs.highlight(originals.get(program.name), { language: 'cpp' }).value;
+  showSourceButtons();
 }
+
+sourceRetry.addEventListener('click', () => {
+  if (shown !== null) {
+    showSource(shown);
+  }
+});
 
 editButton.addEventListener('click', () => {
   if (shown !== null && originals.has(shown.name)) {
-    openEditor(shown, localStorage.getItem(keptKey(shown)) ?? originals.get(shown.name)).then(() => editor?.focus());
+    openEditor(shown, originals.get(shown.name)).then((opened) => opened && editor.focus());
+  }
+});
+
+// A kept edit, opened: the editor shows it, and it runs, so that what runs is what is shown.
+openEditButton.addEventListener('click', () => {
+  const program = shown;
+  const text = program === null ? null : keptEdit(program);
+  if (text !== null) {
+    openEditor(program, text).then((opened) => opened && runEdited());
   }
 });
 
 // The compiler's messages, when an edited source did not compile.
 class CompileErrors extends Error {}
 
+// The edited source of `run`, compiled, as a module: the compiler's warnings shown, its errors
+// thrown as CompileErrors.
+async function compileEdit(run) {
+  showProblems(null, '');
+  if (compiler.ready) {
+    compilerStatus.textContent = 'Compiling…';
+  }
+  const started = performance.now();
+  const result = await compiler.compile(fileOf(run.program), run.edit.source, run.cancel.signal);
+  const onScreen = current === run && shown === run.program;
+  const seconds = ((performance.now() - started) / 1000).toFixed(1);
+  if (result.errors !== undefined) {
+    if (onScreen) {
+      showProblems(run, result.errors);
+      compilerStatus.textContent = 'The edited source did not compile.';
+    }
+    throw new CompileErrors(result.errors);
+  }
+  if (onScreen) {
+    showProblems(run, result.warnings, 'warnings');
+    compilerStatus.textContent = result.warnings === ''
+      ? `Compiled in ${seconds} s.`
+      : `Compiled in ${seconds} s, with the compiler's warnings below.`;
+  }
+  return WebAssembly.compile(result.wasm);
+}
+
 // Compiles the editor's text and runs it on the terminal, in place of whatever runs there.
 function runEdited() {
   if (editor === null || shown === null) {
     return;
   }
-  const program = shown;
-  const text = editor.text;
-  localStorage.setItem(keptKey(program), text);
-  problems.hidden = true;
-  problems.textContent = '';
-  editor.mark([]);
-  const started = performance.now();
-  const module = compiler.compile(fileOf(program), text).then(({ wasm, errors }) => {
-    if (errors !== undefined) {
-      throw new CompileErrors(errors);
-    }
-    compilerStatus.textContent = `Compiled in ${((performance.now() - started) / 1000).toFixed(1)} s.`;
-    return WebAssembly.compile(wasm);
-  });
-  // Nothing for an unhandled rejection: start() takes the outcome.
-  module.catch(() => {});
-  compilerStatus.hidden = false;
-  compilerStatus.textContent = compiler.ready ? 'compiling…' : compilerStatus.textContent;
-  start(program, { module, edited: true });
+  start(shown, { source: editor.text });
 }
 runButton.addEventListener('click', () => runEdited());
 
@@ -285,59 +501,15 @@ resetButton.addEventListener('click', () => {
   if (shown === null) {
     return;
   }
-  localStorage.removeItem(keptKey(shown));
+  kept.remove(shown);
   closeEditor();
   start(shown);
 });
 
-// The edited source did not compile: nothing runs, the messages are shown and marked.
-function notCompiled(run, error) {
-  if (current !== run) {
-    return;
-  }
-  run.console.end();
-  const text = error.message;
-  problems.textContent = text;
-  problems.hidden = false;
-  if (editor !== null && shown === run.program) {
-    editor.mark(diagnosticsOf(text, fileOf(run.program), editor.doc));
-  }
-  compilerStatus.textContent = 'The edited source did not compile.';
-  setStatus('compile-error', `The edited ${run.program.name} did not compile: the compiler's messages are below its source.`);
-}
-
-function ended(run, exitStatus) {
-  if (current !== run) {
-    return;
-  }
-  run.console.end();
-  const name = run.program.name;
-  if (exitStatus === INTERRUPTED) {
-    setStatus('ended', `${name} was interrupted (Ctrl-C).`);
-  } else if (exitStatus === null) {
-    setStatus('ended', `${name} stopped abnormally, with an error (a trap; see the browser's console).`);
-  } else if (exitStatus === 0) {
-    setStatus('ended', `${name} has ended.`);
-  } else {
-    setStatus('ended', `${name} has ended with status ${exitStatus}.`);
-  }
-  // The focus stays on the terminal: the key that ended the pause is still coming up there.
-}
-
-// The program's files could not be fetched or compiled: the run ends before it began.
-function notLoaded(run, error) {
-  if (current !== run) {
-    return;
-  }
-  run.console.end();
-  setStatus('error', `${run.program.name} could not be loaded (${error?.message ?? error}).`);
-  retry.focus();
-}
-
-// Runs the program on the terminal: its prebuilt module, or (`module`, a promise of one) the
-// edited one. A run on the terminal ends first.
-async function start(program, { module = load(program.name), edited = false } = {}) {
-  current?.console.detach();
+// Runs the program on the terminal: its prebuilt module, or (`edit`, see Run) the edited one.
+// The run on the terminal ends first.
+async function start(program, edit = null) {
+  current?.replace();
   for (const button of list.querySelectorAll('button')) {
     button.setAttribute('aria-current', String(button.dataset.program === program.name));
   }
@@ -346,60 +518,68 @@ async function start(program, { module = load(program.name), edited = false } = 
   document.title = `${program.name} – ${PAGE_TITLE}`;
   layout.choose();
   openTerminal();
-  terminal.reset();
+  // In band, after whatever the run before handed to the terminal: its text, colours and modes
+  // go (a terminal's full reset), so that none of it is on this run's screen or in its
+  // transcript. Backspace may then go back over the end of a wrapped line.
+  terminal.write('\x1bc\x1b[?45h');
   transcriptBar.hidden = false;
-  // Backspace may go back over the end of a wrapped line.
-  terminal.write('\x1b[?45h');
   terminal.focus();
 
-  const run = { program, console: null, run: null, module, edited };
-  run.console = new LineDiscipline(terminal, {
-    // Ctrl-C ends the program at once, wherever it is, as it ends one in a console.
-    onInterrupt: () => run.run?.stop(INTERRUPTED),
-  });
+  const run = new Run(program, edit);
   current = run;
-  const running = () => setStatus('running', `${edited ? 'The edited ' : ''}${program.name} is running: type into the terminal.`);
-  if (edited) {
-    setStatus('compiling', `Compiling the edited ${program.name}…`);
-  } else {
-    running();
+  // A title the run before set, drawn after this run began, is not this one's.
+  run.titled = false;
+  terminal.write('', () => {
+    run.titled = true;
+  });
+  // The prebuilt program runs beside its original source, the edited one beside the editor.
+  if (edit === null && shown === program && editor !== null) {
+    closeEditor();
   }
   showSource(program);
 
   // The programs run beside the page, blocked in their reads (on a SharedArrayBuffer): for that
   // the page must be cross-origin isolated, as its server or its service worker makes it.
   if (!window.crossOriginIsolated) {
-    notLoaded(run, new Error('the page is not cross-origin isolated: serve it with web/serve, or load it once more'));
+    run.enter('load-error', 'the page is not cross-origin isolated: serve it with web/serve, or load it once more');
     return;
+  }
+  let module;
+  if (edit !== null && edit.module === undefined) {
+    run.enter('compiling');
+    module = compileEdit(run);
+  } else {
+    run.enter('loading');
+    module = edit?.module ?? load(program.name);
   }
   let compiled;
   try {
     compiled = await module;
   } catch (error) {
     if (error instanceof CompileErrors) {
-      notCompiled(run, error);
-    } else {
-      notLoaded(run, error);
+      run.enter('compile-error');
+    } else if (!(error instanceof CompileCancelled)) {
+      run.enter('load-error', error?.message ?? error);
     }
     return;
   }
-  if (current !== run || run.console.interrupted) {
-    if (current === run) {
-      ended(run, INTERRUPTED);
-    }
+  if (run.over) {
     return;
   }
-  if (edited) {
-    running();
+  if (edit !== null) {
+    // Run it again runs this module, whatever the editor holds by then.
+    edit.module = Promise.resolve(compiled);
   }
-  run.run = new ProgramRun(compiled, program.name, run.console, {
-    onEnd: (exitStatus) => ended(run, exitStatus),
+  run.enter('running');
+  run.execution = new ProgramRun(compiled, program.name, run.discipline, {
+    onEnd: (outcome) => run.ended(outcome),
+    onState: (state) => run.enter(state),
   });
 }
 
 // The title a program sets (with the terminal's escape sequence) names the page and its heading.
 terminal.onTitleChange((text) => {
-  if (current !== null && !current.console.ended) {
+  if (current !== null && current.titled && !current.over) {
     heading.textContent = text;
     document.title = text;
   }
@@ -423,8 +603,13 @@ document.getElementById('to-source').addEventListener('click', () => {
   document.getElementById('source').scrollIntoView({ block: 'start' });
 });
 
-again.addEventListener('click', () => start(current.program, { module: current.module, edited: current.edited }));
-retry.addEventListener('click', () => (current.edited ? runEdited() : start(current.program)));
+// Run it again runs what ran; Try again loads (or compiles) it afresh.
+again.addEventListener('click', () => start(current.program, current.edit && { ...current.edit }));
+retry.addEventListener('click', () => start(current.program, current.edit && { source: current.edit.source }));
+stopButton.addEventListener('click', () => {
+  current?.interrupt('Stop');
+  terminal.focus();
+});
 another.addEventListener('click', () => {
   document.getElementById('exercises').open = true;
   list.querySelector('[aria-current="true"]')?.focus() ?? list.querySelector('button')?.focus();
@@ -501,5 +686,5 @@ if (window.crossOriginIsolated) {
   warmUp();
 }
 // What the page's tests read: the terminal, as a person sees it.
-window.exercisePage = { terminal, editor: () => editor };
+window.exercisePage = { terminal, editor: () => editor, compilerStarted: () => compiler.worker !== null };
 document.body.dataset.ready = 'true';

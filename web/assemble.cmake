@@ -1,6 +1,6 @@
 # Puts the page together: cmake -DWEB_DIR=... -DSOURCE_DIR=... -DSITE=... -DPROGRAMS_TSV=...
 # -DBIN=... -DMODULES=... -DCOUNT_WORD=... -DLIBRARY=... -DCONSOLE_DIR=... -DGENERATED=...
-# -DPAGE_MODULES=a.js,b.js,... (the page's files copied as they are)
+# -DPAGE_MODULES=a.js,b.js,... (the page's files copied as they are) -DCOMPILER_FLAGS=flags.json
 # -P assemble.cmake.
 # SITE then holds the page (the number of the programs, COUNT_WORD, written into index.html),
 # its npm assets, programs.json, every program's .wasm (programs/), its source file as it
@@ -63,6 +63,8 @@ set(clang ${MODULES}/@yowasp/clang)
 file(READ ${clang}/package.json clang_package)
 string(JSON clang_version GET "${clang_package}" version)
 set(EXERCISES_COMPILER_VERSION ${clang_version})
+file(READ ${COMPILER_FLAGS} EXERCISES_COMPILER_FLAGS)
+string(STRIP "${EXERCISES_COMPILER_FLAGS}" EXERCISES_COMPILER_FLAGS)
 configure_file(${WEB_DIR}/compiler-worker.js ${SITE}/compiler-worker.js @ONLY)
 file(GLOB compiler_files RELATIVE ${clang}/gen ${clang}/gen/bundle.js ${clang}/gen/*.wasm ${clang}/gen/*.tar)
 # Each beside its gzip -9 (file.gz), which the server sends as it is: compressing its 100 MB at

@@ -1,18 +1,7 @@
 // The compiler of the page, in a worker of its own: Clang and LLD compiled to WebAssembly (the
 // @yowasp/clang package, copied into compiler/), which compile an edited exercise with the
 // suite's own flags and link it with the console layer (library/) into a wasm32-wasi program.
-//
-// Messages from the page, handled one at a time in the order they came:
-//   {type: 'warm'}                        fetch the compiler and make it ready
-//   {type: 'compile', id, file, source}   compile `source` as `file`
-// and to it:
-//   {type: 'progress', done, total}       bytes of the compiler fetched so far
-//   {type: 'stage', text}                 what it does meanwhile, to show
-//   {type: 'ready', milliseconds}         warmed up
-//   {type: 'compiled', id, wasm, milliseconds}  the program, as the bytes of its module
-//   {type: 'errors', id, text}            what the compiler wrote, nothing built
-//   {type: 'failed', id, message}         the compiler itself could not run
-//   {type: 'superseded', id}              not compiled: a later compile came meanwhile
+// The messages it takes and sends are those of messages.js (Compiler).
 //
 // Warming up builds a precompiled header of the standard headers the exercises use, which every
 // compile then reads instead of parsing them again (a compile of an exercise takes a second or
@@ -20,22 +9,22 @@
 // a worker is the slow one. The header is written to standard output: the compiler's file system
 // copies a file whole at each write, which made writing it into a file take minutes.
 import { runClang, Exit } from './compiler/bundle.js';
+import { Compiler } from './messages.js';
 
-// As the suite's own programs are built for the page (cmake/wasi.cmake, cmake/Exercise.cmake,
-// the MinSizeRel build), with the console layer's folder and the build's generated headers.
-const COMPILE_FLAGS = ['--target=wasm32-wasip1', '-fno-exceptions', '-Os', '-DNDEBUG', '-std=c++20',
-  '-Wall', '-Wextra', '-Wpedantic', '-Wshadow', '-Wconversion', '-Wsign-conversion', '-Werror',
-  '-fno-color-diagnostics', '-I/exercise/include'];
-const LINK_FLAGS = ['-Wl,--whole-archive', '/exercise/lib/libconsole.a', '-Wl,--no-whole-archive',
-  '-Wl,-z,stack-size=1048576', '-Wl,--strip-all'];
+// Written here by the build: the flags the suite's programs are built with for the page
+// (language: the target, the build type's, the standard; warning; link), and the compiler's
+// version, which a precompiled header is kept under.
+const FLAGS = @EXERCISES_COMPILER_FLAGS@;
+const COMPILER_VERSION = '@EXERCISES_COMPILER_VERSION@';
+const COMPILE_FLAGS = [...FLAGS.language, ...FLAGS.warning, '-fno-color-diagnostics', '-I/exercise/include'];
+const LINK_FLAGS = ['-Wl,--whole-archive', '/exercise/lib/libconsole.a', '-Wl,--no-whole-archive', ...FLAGS.link];
+// The header is built with the flags that make it what it is (not the warnings).
+const PRECOMPILED_FLAGS = FLAGS.language;
 const HEADERS = ['console.h', 'code_page_tables.h', 'credits.h'];
 const STANDARD = ['algorithm', 'cctype', 'cmath', 'cstddef', 'cstdint', 'cstdlib', 'cstring', 'iomanip',
   'iostream', 'limits', 'locale', 'ostream', 'string', 'string_view'];
 const PRECOMPILED = 'standard.h';
 const PRECOMPILED_CACHE = 'precompiled-headers';
-// Written here by the build: the compiler's version, which a precompiled header is kept under.
-const COMPILER_VERSION = '@EXERCISES_COMPILER_VERSION@';
-const PRECOMPILED_FLAGS = ['--target=wasm32-wasip1', '-fno-exceptions', '-Os', '-DNDEBUG', '-std=c++20'];
 
 const site = new URL('./', import.meta.url);
 const decoder = new TextDecoder();
@@ -78,7 +67,7 @@ async function warm() {
   const started = performance.now();
   // With no command, the toolchain only fetches its files (and compiles its modules).
   await runClang(null, {}, {
-    fetchProgress: ({ doneLength, totalLength }) => postMessage({ type: 'progress', done: doneLength, total: totalLength }),
+    fetchProgress: ({ doneLength, totalLength }) => postMessage({ type: Compiler.PROGRESS, done: doneLength, total: totalLength }),
   });
   const headers = {};
   const [archive, ...texts] = await Promise.all([fetchBytes('library/libconsole.a'),
@@ -97,10 +86,10 @@ async function warm() {
   if (latest > handled) {
     return;
   }
-  postMessage({ type: 'stage', text: 'The compiler is getting ready: compiling a first program…' });
+  postMessage({ type: Compiler.STAGE, text: 'The compiler is getting ready: compiling a first program…' });
   await compile('warm.cpp', '#include <iostream>\n#include <string>\n#include "console.h"\n' +
     'int main() {\n  std::string text = "1";\n  std::cout << text << std::endl;\n  console::system("pause");\n}\n');
-  postMessage({ type: 'ready', milliseconds: performance.now() - started });
+  postMessage({ type: Compiler.READY, milliseconds: performance.now() - started });
 }
 
 // The precompiled header as the browser keeps it (Cache Storage, one for this compiler, these
@@ -136,7 +125,7 @@ async function keptPrecompiled() {
 // The precompiled header of the standard headers, or null when the compiler could not build it
 // (a compile then parses the headers itself).
 async function precompile(header) {
-  postMessage({ type: 'stage', text: 'The compiler is getting ready: precompiling the standard headers…' });
+  postMessage({ type: Compiler.STAGE, text: 'The compiler is getting ready: precompiling the standard headers…' });
   const pieces = [];
   // At the place where a compile finds it: the compiler checks the header beside its build.
   const { files, errors } = await clang([...PRECOMPILED_FLAGS, '-x', 'c++-header', `/exercise/pch/${PRECOMPILED}`,
@@ -174,24 +163,29 @@ let warming = null;
 let queue = Promise.resolve();
 let latest = -1; // the last compile asked for: one asked for before it is no longer wanted
 let handled = -1; // the last compile answered
+const cancelled = new Set(); // compiles the page no longer waits for, not yet begun
 
 self.onmessage = ({ data }) => {
-  if (data.type === 'compile') {
+  if (data.type === Compiler.COMPILE) {
     latest = Math.max(latest, data.id);
   }
+  if (data.type === Compiler.CANCEL) {
+    cancelled.add(data.id);
+    return;
+  }
   queue = queue.then(async () => {
-    if (data.type === 'compile' && data.id < latest) {
+    if (data.type === Compiler.COMPILE && (data.id < latest || cancelled.delete(data.id))) {
       handled = data.id;
-      postMessage({ type: 'superseded', id: data.id });
+      postMessage({ type: Compiler.SUPERSEDED, id: data.id });
       return;
     }
-    if (data.type === 'warm') {
+    if (data.type === Compiler.WARM) {
       warming ??= warm();
       try {
         await warming;
       } catch (error) {
         warming = null;
-        postMessage({ type: 'failed', message: error?.message ?? String(error) });
+        postMessage({ type: Compiler.FAILED, message: error?.message ?? String(error) });
       }
       return;
     }
@@ -201,15 +195,16 @@ self.onmessage = ({ data }) => {
       await warming;
       const { wasm, errors } = await compile(data.file, data.source);
       if (wasm === null) {
-        postMessage({ type: 'errors', id: data.id, text: errors });
+        postMessage({ type: Compiler.ERRORS, id: data.id, text: errors });
       } else {
-        postMessage({ type: 'compiled', id: data.id, wasm, warnings: errors,
+        postMessage({ type: Compiler.COMPILED, id: data.id, wasm, warnings: errors,
           milliseconds: performance.now() - started }, [wasm.buffer]);
       }
     } catch (error) {
       warming = null;
-      postMessage({ type: 'failed', id: data.id, message: error?.message ?? String(error) });
+      postMessage({ type: Compiler.FAILED, id: data.id, message: error?.message ?? String(error) });
     }
+    cancelled.delete(data.id);
     handled = data.id;
   });
 };

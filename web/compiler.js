@@ -1,9 +1,12 @@
 // The page's side of the compiler's worker (compiler-worker.js): it starts the worker, tells how
-// far the compiler has come, and hands over the sources to compile.
+// far the compiler has come, and hands over the sources to compile, one at a time, in order.
+import { Compiler as Message } from './messages.js';
+
+// A compile that the page no longer waits for (a later Run, Ctrl-C or Stop).
+export class CompileCancelled extends Error {}
 
 // The compiler in its worker, started at the first call of warm() (the learner's first edit):
 // it fetches the compiler, telling `onProgress(text)` how far it has come, and gets it ready.
-// compile() hands over one source; the worker compiles one at a time, in order.
 export class Compiler {
   constructor({ onProgress }) {
     this.onProgress = onProgress;
@@ -21,10 +24,10 @@ export class Compiler {
     this.worker.onmessage = ({ data }) => this.received(data);
     this.worker.onerror = (event) => {
       event.preventDefault();
-      this.lost(`the compiler's worker stopped (${event.message ?? 'no message'})`);
+      this.lost(`the compiler's worker stopped (${event.message || 'no message'})`);
     };
     this.onProgress('Fetching the compiler…');
-    this.worker.postMessage({ type: 'warm' });
+    this.worker.postMessage({ type: Message.WARM });
   }
 
   // A worker that has stopped is started afresh at the next compile.
@@ -42,17 +45,17 @@ export class Compiler {
   received(message) {
     const megabytes = (bytes) => (bytes / 1e6).toFixed(0);
     switch (message.type) {
-      case 'progress':
+      case Message.PROGRESS:
         this.onProgress(`Fetching the compiler: ${megabytes(message.done)} of ${megabytes(message.total)} MB`);
         return;
-      case 'stage':
+      case Message.STAGE:
         this.onProgress(message.text);
         return;
-      case 'ready':
+      case Message.READY:
         this.ready = true;
         this.onProgress('The compiler is ready.');
         return;
-      case 'failed':
+      case Message.FAILED:
         if (message.id === undefined) {
           this.lost(message.message);
           return;
@@ -64,22 +67,33 @@ export class Compiler {
       return;
     }
     this.waiting.delete(message.id);
-    if (message.type === 'failed') {
+    if (message.type === Message.FAILED) {
       waiting.reject(new Error(message.message));
-    } else if (message.type === 'superseded') {
-      waiting.reject(new Error('a later Run took its place'));
+    } else if (message.type === Message.SUPERSEDED) {
+      waiting.reject(new CompileCancelled('a later Run took its place'));
     } else {
       waiting.resolve(message);
     }
   }
 
-  // Compiles `source` (named `file` in the compiler's messages): {wasm, warnings} or {errors}.
-  compile(file, source) {
+  // Compiles `source` (named `file` in the compiler's messages): {wasm, warnings} (warnings the
+  // compiler's text, empty when it wrote nothing) or {errors}. An abort of `signal` cancels it:
+  // the promise is rejected with CompileCancelled at once, and the worker drops the compile if it
+  // has not begun it (one under way runs to its end, unseen).
+  compile(file, source, signal) {
     this.warm();
     const id = this.next++;
     return new Promise((resolve, reject) => {
       this.waiting.set(id, { resolve, reject });
-      this.worker.postMessage({ type: 'compile', id, file, source });
-    }).then((message) => (message.type === 'errors' ? { errors: message.text } : message));
+      this.worker.postMessage({ type: Message.COMPILE, id, file, source });
+      signal?.addEventListener('abort', () => {
+        if (this.waiting.delete(id)) {
+          this.worker?.postMessage({ type: Message.CANCEL, id });
+          reject(new CompileCancelled('cancelled'));
+        }
+      }, { once: true });
+    }).then((message) => (message.type === Message.ERRORS
+      ? { errors: message.text }
+      : { wasm: message.wasm, warnings: message.warnings ?? '' }));
   }
 }

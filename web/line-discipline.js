@@ -45,17 +45,15 @@ export class LineDiscipline {
     this.keyMode = false;
     this.keyPressed = false; // a key pressed in the pause before the program asked for it
     this.pendingKey = null; // resolve while the program waits for a key
-    this.interrupted = false;
     this.firstHalf = ''; // the first half of a character typed in two
-    this.ended = false;
-    this.detached = false;
+    this.closed = false; // the run is over: no key reaches it, nothing more is drawn for it
   }
 
   // What the program asks for. `drawn()` is called once the terminal has drawn the bytes.
   get calls() {
     return {
       write: (bytes, drawn) => {
-        if (this.detached) {
+        if (this.closed) {
           drawn();
         } else {
           this.terminal.write(bytes, drawn);
@@ -70,26 +68,27 @@ export class LineDiscipline {
     };
   }
 
-  // The program has ended: keys typed from now on reach no one.
-  end() {
-    this.ended = true;
-    this.held = '';
-  }
-
-  // Another run takes over the terminal: this program is interrupted, out of sight.
-  detach() {
-    this.detached = true;
-    if (!this.ended) {
-      this.interrupt();
+  // The run is over (it ended, or another took the terminal): keys typed from now on reach no
+  // one, what it still writes is not drawn, and a read or a key it waits for gets nothing.
+  close() {
+    if (this.closed) {
+      return;
     }
-    this.end();
+    this.closed = true;
+    this.line = [];
+    this.held = '';
+    this.queue = [];
+    this.pendingRead?.resolve(null);
+    this.pendingRead = null;
+    this.pendingKey?.(false);
+    this.pendingKey = null;
   }
 
   // A text from the terminal: keys typed, or a pasted text. A character outside the Basic
   // Multilingual Plane may come in two halves (as Firefox sends an emoji): the first waits for
   // the second.
   type(typed) {
-    if (this.ended) {
+    if (this.closed) {
       return;
     }
     let data = this.firstHalf + typed;
@@ -201,7 +200,7 @@ export class LineDiscipline {
       }
     }
     --this.unmeasured;
-    if (this.unmeasured === 0 && this.held !== '' && !this.ended) {
+    if (this.unmeasured === 0 && this.held !== '' && !this.closed) {
       const held = this.held;
       this.held = '';
       this.takeText(held);
@@ -214,28 +213,22 @@ export class LineDiscipline {
     this.queue.push(new TextEncoder().encode(text));
   }
 
-  // Ctrl-C, or another run taking over: the program is ended. The colours it set go, as a
-  // console's do when Ctrl-C ends a program.
+  // Ctrl-C: shown, and told to `onInterrupt()`, which ends the run (and closes this). The colours
+  // the program set go, as a console's do when Ctrl-C ends a program.
   interrupt() {
-    if (!this.detached) {
-      this.terminal.write('^C\x1b[0m');
-    }
-    this.interrupted = true;
+    this.terminal.write('^C\x1b[0m');
     this.line = [];
     this.held = '';
     this.queue = [];
-    this.serveRead();
-    if (this.pendingKey !== null) {
-      const resolve = this.pendingKey;
-      this.pendingKey = null;
-      resolve(false);
-    }
     this.onInterrupt();
   }
 
   // The program reads at most `size` bytes: a Uint8Array (empty at the end of the input), or
-  // null when it has been interrupted.
+  // null when the run is over.
   read(size) {
+    if (this.closed) {
+      return Promise.resolve(null);
+    }
     return new Promise((resolve) => {
       this.pendingRead = { size, resolve };
       this.serveRead();
@@ -247,11 +240,6 @@ export class LineDiscipline {
       return;
     }
     const { size, resolve } = this.pendingRead;
-    if (this.interrupted) {
-      this.pendingRead = null;
-      resolve(null);
-      return;
-    }
     if (this.queue.length === 0) {
       return;
     }
@@ -279,9 +267,9 @@ export class LineDiscipline {
     this.queue = this.queue.filter((item) => item === END_OF_INPUT);
   }
 
-  // True for a key, false for an interrupt.
+  // True for a key, false when the run is over.
   readKey() {
-    if (this.interrupted) {
+    if (this.closed) {
       return Promise.resolve(false);
     }
     if (this.keyPressed) {

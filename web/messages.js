@@ -20,6 +20,7 @@ export const Program = Object.freeze({
 // The page sends, and the worker handles them one at a time, in the order they came:
 //   WARM                          fetch the compiler and make it ready
 //   COMPILE {id, file, source}    compile `source` as `file`
+//   CANCEL {id}                   that compile is no longer wanted (taken at once, not in turn)
 // and the worker sends:
 //   PROGRESS {done, total}        bytes of the compiler fetched so far
 //   STAGE {text}                  what it does meanwhile, to show
@@ -27,10 +28,12 @@ export const Program = Object.freeze({
 //   COMPILED {id, wasm, warnings, milliseconds}  the program, as the bytes of its module
 //   ERRORS {id, text}             what the compiler wrote; nothing built
 //   FAILED {id, message}          the compiler itself could not run (no id: it could not start)
-//   SUPERSEDED {id}               not compiled: a later compile came meanwhile
+//   SUPERSEDED {id}               not compiled: a later compile came meanwhile, or it was
+//                                 cancelled before it began
 export const Compiler = Object.freeze({
   WARM: 'warm',
   COMPILE: 'compile',
+  CANCEL: 'cancel',
   PROGRESS: 'progress',
   STAGE: 'stage',
   READY: 'ready',

@@ -1,45 +1,24 @@
 // One program run, in a worker of its own: the program (a wasm32-wasi module) runs here from
 // start to end, so that the page stays free whatever it computes. Its standard output goes into
 // a ring the page empties as it draws (channel.js); a read waits here, blocked, until the page
-// hands over a line.
+// hands over a line. The messages both ways are those of messages.js.
 // The page ends the run at any moment by ending the worker.
 import { WASI, WASIProcExit, Fd, wasi } from './vendor/wasi/index.js';
-import { CONTROL_BYTES, HEAD, IDLE, LENGTH, REPLY, REPLY_BYTES, RING_BYTES, TAIL } from './channel.js';
+import { LENGTH, putIntoRing, REPLY, views } from './channel.js';
+import { Program } from './messages.js';
 
-let control;
-let data;
-let ring;
+let channel;
 
 // Asks the page and waits, blocked, for its reply.
 function ask(message) {
   postMessage(message);
+  const { control, reply } = channel;
   Atomics.wait(control, REPLY, 0);
   Atomics.store(control, REPLY, 0);
-  return data.slice(0, Atomics.load(control, LENGTH));
+  return reply.slice(0, Atomics.load(control, LENGTH));
 }
 
-// Puts output into the ring, as much as there is room for at a time, waiting for the page to
-// make room; wakes the page if it waits for output.
-function toRing(bytes) {
-  let at = 0;
-  while (at < bytes.length) {
-    const head = Atomics.load(control, HEAD);
-    const tail = Atomics.load(control, TAIL);
-    const room = RING_BYTES - ((head - tail) | 0);
-    if (room === 0) {
-      Atomics.wait(control, TAIL, tail);
-      continue;
-    }
-    const start = (head >>> 0) % RING_BYTES;
-    const size = Math.min(room, bytes.length - at, RING_BYTES - start);
-    ring.set(bytes.subarray(at, at + size), start);
-    at += size;
-    Atomics.store(control, HEAD, (head + size) | 0);
-  }
-  if (Atomics.exchange(control, IDLE, 0) === 1) {
-    postMessage({ type: 'output' });
-  }
-}
+const wake = () => postMessage({ type: Program.OUTPUT });
 
 // The page's terminal, as the program's standard input, output and error.
 class Terminal extends Fd {
@@ -56,7 +35,7 @@ class Terminal extends Fd {
     if (!this.readable) {
       return { ret: wasi.ERRNO_BADF, data: new Uint8Array() };
     }
-    return { ret: wasi.ERRNO_SUCCESS, data: ask({ type: 'read', size: Math.min(size, data.length) }) };
+    return { ret: wasi.ERRNO_SUCCESS, data: ask({ type: Program.READ, size: Math.min(size, channel.reply.length) }) };
   }
 
   // Standard output and error are written by the call of their own below; standard input is
@@ -70,19 +49,39 @@ class Terminal extends Fd {
   }
 }
 
-// The pause's wait for one key, which WASI has no call for.
+// What the console layer asks of the page beside WASI: the pause's wait for one key, and word
+// that the program has run out of memory (it then ends).
 const terminal = {
-  begin_key_wait: () => postMessage({ type: 'begin-key-wait' }),
+  begin_key_wait: () => postMessage({ type: Program.BEGIN_KEY_WAIT }),
   read_key: () => {
-    ask({ type: 'read-key' });
+    ask({ type: Program.READ_KEY });
   },
-  end_key_wait: () => postMessage({ type: 'end-key-wait' }),
+  end_key_wait: () => postMessage({ type: Program.END_KEY_WAIT }),
+  out_of_memory: () => postMessage({ type: Program.OUT_OF_MEMORY }),
 };
 
+// Why a program stopped with `error`: 'stack' when its calls went deeper than its stack (the
+// shadow stack is placed first in memory, so that its pointer leaves the memory, below zero, and
+// the next access traps; or the engine's own stack ran out, a RangeError), else 'trap'.
+function reasonOf(error, instance) {
+  if (error instanceof RangeError) {
+    return 'stack';
+  }
+  const pointer = instance?.exports.__stack_pointer;
+  if (error instanceof WebAssembly.RuntimeError && pointer instanceof WebAssembly.Global) {
+    const memory = instance.exports.memory.buffer.byteLength;
+    if (pointer.value >>> 0 >= memory) {
+      return 'stack';
+    }
+  }
+  return 'trap';
+}
+
 onmessage = async ({ data: start }) => {
-  control = new Int32Array(start.shared, 0, CONTROL_BYTES / 4);
-  data = new Uint8Array(start.shared, CONTROL_BYTES, REPLY_BYTES);
-  ring = new Uint8Array(start.shared, CONTROL_BYTES + REPLY_BYTES, RING_BYTES);
+  if (start.type !== Program.START) {
+    return;
+  }
+  channel = views(start.shared);
   const runtime = new WASI(
     start.args,
     start.environment,
@@ -102,7 +101,7 @@ onmessage = async ({ data: start }) => {
     let total = 0;
     for (let k = 0; k < count; ++k) {
       const size = view.getUint32(vectors + 8 * k + 4, true);
-      toRing(new Uint8Array(memory, view.getUint32(vectors + 8 * k, true), size));
+      putIntoRing(channel, new Uint8Array(memory, view.getUint32(vectors + 8 * k, true), size), wake);
       total += size;
     }
     view.setUint32(written, total, true);
@@ -114,14 +113,18 @@ onmessage = async ({ data: start }) => {
       wasi_snapshot_preview1: calls,
       terminal,
     });
+  } catch (error) {
+    postMessage({ type: Program.FAILED, reason: 'load', message: String(error?.message ?? error) });
+    return;
+  }
+  try {
     status = runtime.start(instance);
   } catch (error) {
     if (!(error instanceof WASIProcExit)) {
-      // A trap (the program ended abnormally) or a program this page cannot run.
-      postMessage({ type: 'failed', message: String(error?.message ?? error) });
+      postMessage({ type: Program.FAILED, reason: reasonOf(error, instance), message: String(error?.message ?? error) });
       return;
     }
     status = error.code;
   }
-  postMessage({ type: 'exit', status });
+  postMessage({ type: Program.EXIT, status });
 };

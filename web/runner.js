@@ -1,18 +1,9 @@
 // Runs a program (a compiled wasm32-wasi module) in a worker of its own (program-worker.js), on
-// a LineDiscipline (line-discipline.js). What the program writes is taken out of the ring both share
-// (channel.js) as fast as the terminal draws it, as much as there is at a time; what it asks for
-// (a line, a key) is handed over when the console has it, after everything it wrote before.
-import {
-  CONTROL_BYTES,
-  HEAD,
-  IDLE,
-  LENGTH,
-  REPLY,
-  REPLY_BYTES,
-  RING_BYTES,
-  SHARED_BYTES,
-  TAIL,
-} from './channel.js';
+// a LineDiscipline (line-discipline.js). What the program writes is taken out of the ring both
+// share (channel.js) as fast as the terminal draws it; what it asks for (a line, a key) is
+// handed over when the line discipline has it, after everything it wrote before.
+import { RingReader, LENGTH, REPLY, SHARED_BYTES, views } from './channel.js';
+import { Program } from './messages.js';
 
 // The output the terminal is given ahead of its drawing, at most (in bytes), in pieces of at most
 // PIECE: the terminal draws a piece at a time and lets the page answer between pieces, so the
@@ -22,41 +13,61 @@ const PIECE = 16 * 1024;
 
 const WORKER = new URL('./program-worker.js', import.meta.url);
 
-// A worker is started ahead, so that the next run need not wait for one to start: the first
-// when the page has loaded (warmUp), the next as a run takes one.
-let spare = null;
-export function warmUp() {
-  spare ??= new Worker(WORKER, { type: 'module' });
-}
-function takeWorker() {
-  const worker = spare ?? new Worker(WORKER, { type: 'module' });
-  spare = new Worker(WORKER, { type: 'module' });
-  return worker;
+// A worker started ahead, so that the next run need not wait for one to start: the first when
+// the page has loaded (warmUp), the next as a run takes one. A worker that could not be started
+// says so to the run that takes it, whenever it failed.
+class SpareWorker {
+  constructor() {
+    this.worker = new Worker(WORKER, { type: 'module' });
+    this.failure = null;
+    this.onFailure = null;
+    this.worker.addEventListener('error', (event) => {
+      event.preventDefault();
+      this.failure ??= event.message || 'its script could not be loaded';
+      this.onFailure?.(this.failure);
+    });
+  }
 }
 
+let spare = null;
+export function warmUp() {
+  spare ??= new SpareWorker();
+}
+function takeWorker() {
+  const taken = spare ?? new SpareWorker();
+  spare = new SpareWorker();
+  return taken;
+}
+
+// How a run ended, as `onEnd` is told it: {status} when the program ended (its exit status),
+// {interrupted: true} when stop() ended it, else {failure, message} with failure 'trap', 'stack' (its calls
+// went deeper than its stack), 'memory' (it ran out of memory) or 'load' (this page could not
+// run it).
 export class ProgramRun {
-  // Starts `module` as the program `name` on `console`. `onEnd(status)` is told how it ended
-  // once everything it wrote is on the screen: its exit status, or null when it stopped with
-  // an error (a trap, or a module this page cannot run).
-  constructor(module, name, console, { onEnd }) {
-    this.console = console;
+  // Starts `module` as the program `name` on `discipline`. `onEnd(outcome)` is told how it ended
+  // once everything it wrote is on the screen; `onState(state)` whether it runs ('running'),
+  // waits for a line ('reading') or for a key ('paused').
+  constructor(module, name, discipline, { onEnd, onState = () => {} }) {
+    this.discipline = discipline;
     this.onEnd = onEnd;
+    this.onState = onState;
     this.over = false;
+    this.outOfMemory = false;
     const shared = new SharedArrayBuffer(SHARED_BYTES);
-    this.control = new Int32Array(shared, 0, CONTROL_BYTES / 4);
-    this.reply = new Uint8Array(shared, CONTROL_BYTES, REPLY_BYTES);
-    this.ring = new Uint8Array(shared, CONTROL_BYTES + REPLY_BYTES, RING_BYTES);
-    this.tail = 0;
+    this.channel = views(shared);
+    this.reader = new RingReader(this.channel);
     this.ahead = 0; // bytes given to the terminal and not yet drawn
-    Atomics.store(this.control, IDLE, 1);
-    this.worker = takeWorker();
+    const taken = takeWorker();
+    this.worker = taken.worker;
     this.worker.onmessage = ({ data }) => this.received(data);
-    this.worker.onerror = (event) => {
-      event.preventDefault();
-      this.end(null, `the program's worker could not run it (${event.message ?? 'no message'})`);
-    };
+    taken.onFailure = (problem) => this.end({ failure: 'load', message: `the program's worker could not be started (${problem})` });
+    if (taken.failure !== null) {
+      taken.onFailure(taken.failure);
+      return;
+    }
     const language = navigator.language || 'en';
     this.worker.postMessage({
+      type: Program.START,
       module,
       shared,
       args: [name],
@@ -69,73 +80,62 @@ export class ProgramRun {
     if (this.over) {
       return;
     }
-    const calls = this.console.calls;
-    if (message.type !== 'output') {
+    const calls = this.discipline.calls;
+    if (message.type !== Program.OUTPUT) {
       // What the program wrote before it asked goes to the terminal first.
       this.takeOutput(true);
     }
     switch (message.type) {
-      case 'output':
+      case Program.OUTPUT:
         this.takeOutput(false);
         break;
-      case 'read':
+      case Program.READ:
+        this.onState('reading');
         calls.read(message.size).then((bytes) => {
           if (bytes !== null) {
             this.answer(bytes);
+            this.onState('running');
           }
         });
         break;
-      case 'begin-key-wait':
+      case Program.BEGIN_KEY_WAIT:
         calls.beginKeyWait();
         break;
-      case 'read-key':
+      case Program.READ_KEY:
+        this.onState('paused');
         calls.readKey().then((key) => {
           if (key) {
             this.answer(new Uint8Array());
+            this.onState('running');
           }
         });
         break;
-      case 'end-key-wait':
+      case Program.END_KEY_WAIT:
         calls.endKeyWait();
         break;
-      case 'exit':
-        this.end(message.status);
+      case Program.OUT_OF_MEMORY:
+        this.outOfMemory = true;
         break;
-      case 'failed':
-        this.end(null, message.message);
+      case Program.EXIT:
+        this.end(this.outOfMemory ? { failure: 'memory' } : { status: message.status });
+        break;
+      case Program.FAILED:
+        this.end({ failure: this.outOfMemory ? 'memory' : message.reason, message: message.message });
         break;
     }
   }
 
   // Gives the terminal the output in the ring: all of it, or (`all` false) as much as keeps it
-  // at most MOST_AHEAD ahead of its drawing, the rest when it has drawn. With the ring empty, the
-  // worker wakes the page when there is more.
+  // at most MOST_AHEAD ahead of its drawing, the rest when it has drawn.
   takeOutput(all) {
-    for (;;) {
-      if (this.over) {
+    while (!this.over && (all || this.ahead < MOST_AHEAD)) {
+      const bytes = this.reader.take(Math.min(PIECE, all ? PIECE : MOST_AHEAD - this.ahead));
+      if (bytes === null) {
         return;
       }
-      const available = (Atomics.load(this.control, HEAD) - this.tail) | 0;
-      if (available === 0) {
-        Atomics.store(this.control, IDLE, 1);
-        // Output that came in between is taken now, unless the worker has woken the page for it.
-        if (((Atomics.load(this.control, HEAD) - this.tail) | 0) === 0 || Atomics.exchange(this.control, IDLE, 0) === 0) {
-          return;
-        }
-        continue;
-      }
-      if (!all && this.ahead >= MOST_AHEAD) {
-        return;
-      }
-      const start = (this.tail >>> 0) % RING_BYTES;
-      const size = Math.min(available, RING_BYTES - start, PIECE, all ? available : MOST_AHEAD - this.ahead);
-      const bytes = this.ring.slice(start, start + size);
-      this.tail = (this.tail + size) | 0;
-      Atomics.store(this.control, TAIL, this.tail);
-      Atomics.notify(this.control, TAIL);
-      this.ahead += size;
-      this.console.calls.write(bytes, () => {
-        this.ahead -= size;
+      this.ahead += bytes.length;
+      this.discipline.calls.write(bytes, () => {
+        this.ahead -= bytes.length;
         if (this.ahead < MOST_AHEAD) {
           this.takeOutput(false);
         }
@@ -147,27 +147,28 @@ export class ProgramRun {
     if (this.over) {
       return;
     }
-    this.reply.set(bytes);
-    Atomics.store(this.control, LENGTH, bytes.length);
-    Atomics.store(this.control, REPLY, 1);
-    Atomics.notify(this.control, REPLY);
+    const { control, reply } = this.channel;
+    reply.set(bytes);
+    Atomics.store(control, LENGTH, bytes.length);
+    Atomics.store(control, REPLY, 1);
+    Atomics.notify(control, REPLY);
   }
 
-  // Ends the program at once, wherever it is: nothing it still sends is shown.
-  stop(status) {
-    this.end(status);
+  // Ends the program at once, wherever it is (Ctrl-C): nothing it still sends is shown.
+  stop() {
+    this.end({ interrupted: true });
   }
 
-  end(status, problem) {
+  end(outcome) {
     if (this.over) {
       return;
     }
     this.over = true;
     this.worker.terminate();
-    if (problem !== undefined) {
-      console.error(`The program stopped with an error: ${problem}`);
+    if (outcome.message !== undefined) {
+      console.error(`The program stopped with an error: ${outcome.message}`);
     }
     // Told once the terminal has drawn all that came before.
-    this.console.calls.write(new Uint8Array(), () => this.onEnd(status));
+    this.discipline.calls.write(new Uint8Array(), () => this.onEnd(outcome));
   }
 }

@@ -1,0 +1,189 @@
+// A learner's own programs in place of an exercise's, compiled in the page and run, in the
+// browser of EXERCISES_BROWSER, driven by keys: the compiler comes only with an edit; its
+// messages, fatal ones too, are shown as text and marked, and a warning does not stop a run; a
+// compile is cancelled by Ctrl-C and by Stop; output of any size arrives; a program that never
+// ends, runs out of memory or overflows its stack is told as such while the page answers; and
+// what runs is what the source pane shows. Needs the web build (build/web/site) and the release
+// build's dialogue table.
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+
+import { ExercisePage, launch, serve } from './harness.js';
+import { firstPrompt, RunPage } from './run-page.js';
+
+const PROMPT = 'Please enter number [1..3099]: ';
+// The compiler's first fetch, with its warm-up, on a loaded machine; a compile after it.
+const FIRST_COMPILE_MS = 240000;
+const COMPILE_MS = 60000;
+
+let browser;
+let server;
+let opened;
+let runs;
+
+before(async () => {
+  browser = await launch();
+  server = await serve();
+  opened = await ExercisePage.open(browser.browser, server.address);
+  runs = new RunPage(opened);
+});
+
+after(async () => {
+  await server?.close();
+  await browser?.close();
+});
+
+test('the editor and the compiler come only with an edit; the compiler warms up', async () => {
+  await runs.choose('numeral-writer');
+  await opened.waitForEnding(PROMPT);
+  assert.equal(await opened.page.evaluate(() => window.exercisePage.compilerStarted()), false);
+  await runs.openEditor();
+  // The first compile takes the compiler's download and warm-up.
+  const ran = await runs.runSource('int main() { return 3; }\n', ['ended'], FIRST_COMPILE_MS);
+  assert.equal(ran.text, 'numeral-writer has ended with status 3.');
+  assert.deepEqual(await opened.takeProblems(), []);
+});
+
+test("the compiler's messages, a fatal error and markup among them, are shown as text and marked", async (t) => {
+  await runs.choose('numeral-writer');
+  await runs.openEditor();
+  for (const [what, source, message] of [
+    ['a fatal error', '#include <iostrem>\nint main() {}\n', /^numeral_writer\.cpp:1:10: fatal error: 'iostrem' file not found$/m],
+    ['markup', '#error <img src=x onerror="window.injected=1"><b>bold</b>\nint main() {}\n',
+      /^numeral_writer\.cpp:1:2: error: <img src=x onerror="window\.injected=1"><b>bold<\/b>$/m],
+  ]) {
+    await t.test(what, async () => {
+      const ran = await runs.runSource(source, ['compile-error']);
+      assert.match(ran.text, /^The edited numeral-writer did not compile/);
+      assert.match(await opened.page.$eval('#problems', (problems) => problems.textContent), message);
+      await opened.page.waitForSelector('#editor .cm-lintRange-error');
+      await opened.page.waitForSelector('#editor .cm-gutter-lint .cm-lint-marker-error');
+      assert.equal(await opened.page.evaluate(() => document.querySelectorAll('#problems *, #editor img, #editor b').length), 0);
+      assert.equal(await opened.page.evaluate(() => window.injected), undefined);
+      assert.equal(await opened.screen(), '');
+    });
+  }
+  await t.test('a warning of a compile that succeeds', async () => {
+    const ran = await runs.runSource('#pragma message("look at this line")\nint main() {}\n', ['ended']);
+    assert.equal(ran.text, 'numeral-writer has ended.');
+    assert.match(await opened.page.$eval('#problems', (problems) => problems.textContent),
+      /^numeral_writer\.cpp:1:9: warning: look at this line/m);
+    await opened.page.waitForSelector('#editor .cm-lintRange-warning');
+    assert.match(await opened.page.$eval('#compiler-status', (line) => line.textContent), /^Compiled in [\d.]+ s, with the compiler's warnings below\.$/);
+  });
+  assert.deepEqual(await opened.takeProblems(), []);
+});
+
+test('Ctrl-C and Stop cancel a compile, and say so; the next Run runs', async (t) => {
+  // Headers the compiler has not precompiled, and a regular expression's templates: a compile of
+  // some seconds.
+  const program = '#include <iostream>\n#include <map>\n#include <regex>\n#include <string>\nint main() {\n' +
+    '  std::map<std::string, std::regex> patterns{{"number", std::regex("[0-9]+")}};\n' +
+    '  int n = 0;\n  std::cin >> n;\n  std::cout << n * 2 << "\\n";\n}\n';
+  for (const [how, cancel] of [
+    ['Ctrl-C', () => opened.press('c', 'Control')],
+    ['Stop', () => opened.page.click('#stop')],
+  ]) {
+    await t.test(how, async () => {
+      await runs.pasteSource(program);
+      const { run } = await runs.status();
+      await runs.control('Enter');
+      await runs.waitForRun(run, ['compiling']);
+      await cancel();
+      const cancelled = await runs.waitForRun(run, ['cancelled']);
+      assert.equal(cancelled.text, `The compile of the edited numeral-writer was cancelled (${how}).`);
+      // The cancelled compile's program never starts.
+      await new Promise((resolve) => setTimeout(resolve, 3000));
+      assert.equal((await runs.status()).state, 'cancelled');
+      const again = await runs.runSource(program, ['reading']);
+      await opened.type('21\n');
+      await runs.waitForRun(again.run - 1, ['ended']);
+      assert.match(await opened.screen(), /^21\n42$/);
+    });
+  }
+  assert.deepEqual(await opened.takeProblems(), []);
+});
+
+test('a program of any output reaches the terminal, a single write of 2 MB too', async () => {
+  const source = '#include <cstdio>\n#include <string>\nint main() {\n' +
+    '  std::string line(2 * 1024 * 1024 - 1, \'x\');\n  line += \'\\n\';\n' +
+    '  std::fwrite(line.data(), 1, line.size(), stdout);\n  std::printf("done\\n");\n}\n';
+  const ran = await runs.runSource(source, ['ended'], 120000);
+  assert.equal(ran.text, 'numeral-writer has ended.');
+  assert.match(await opened.screen(), /x{80}\ndone$/);
+  assert.deepEqual(await opened.takeProblems(), []);
+});
+
+test('a loop that never ends leaves the page answering; Ctrl-C ends it within a second', async () => {
+  const ran = await runs.runSource('int main() {\n  volatile unsigned n = 0;\n  for (;;) {\n    n = n + 1;\n  }\n}\n', ['running']);
+  await new Promise((resolve) => setTimeout(resolve, 500));
+  const slowest = await runs.slowestAnswer();
+  assert.ok(slowest < 250, `the page took ${slowest} ms to answer`);
+  const pressed = Date.now();
+  await opened.press('c', 'Control');
+  await runs.waitForRun(ran.run - 1, ['interrupted'], 3000);
+  const took = Date.now() - pressed;
+  assert.ok(took < 1000, `Ctrl-C took ${took} ms`);
+  assert.deepEqual(await opened.takeProblems(), []);
+});
+
+test('a program that runs out of memory or overflows its stack is told as such; the next run works', async (t) => {
+  for (const [what, source, text, problems] of [
+    ['out of memory', '#include <vector>\nint main() {\n  std::vector<char *> kept;\n  for (;;) {\n' +
+      '    kept.push_back(new char[1 << 20]);\n  }\n}\n', 'numeral-writer ran out of memory.', []],
+    ['a deep recursion with large frames', '#include <cstdio>\nint depth(int n) {\n  char pad[4096];\n' +
+      '  std::snprintf(pad, sizeof pad, "%d", n);\n  return n == 1000000000 ? 0 : depth(n + 1) + pad[0];\n}\n' +
+      'int main() { std::printf("%d\\n", depth(0)); }\n', 'numeral-writer ran out of stack: its calls went too deep.', [true]],
+    ['a deep recursion with small frames', 'int depth(int n) {\n  int (*volatile next)(int) = depth;\n' +
+      '  return n == 1000000000 ? 0 : next(n + 1) + 1;\n}\nint main() { return depth(0); }\n',
+    'numeral-writer ran out of stack: its calls went too deep.', [true]],
+  ]) {
+    await t.test(what, async () => {
+      const ran = await runs.runSource(source, ['failed', 'ended'], 120000);
+      const seen = await opened.takeProblems();
+      assert.equal(ran.text, text);
+      assert.ok(await runs.slowestAnswer(3) < 250, 'the page answers');
+      assert.deepEqual(seen.map((problem) => /^console error: The program stopped with an error/.test(problem)), problems);
+    });
+  }
+  // The next run works, an edited one (each case above after the one before) and a prebuilt one.
+  await runs.choose('symmetry-loop');
+  await opened.waitForEnding(firstPrompt('symmetry-loop'));
+  await opened.press('c', 'Control');
+});
+
+test('what runs is what the source pane shows: a kept edit after a reload, an edit undone', async () => {
+  const { page } = opened;
+  await runs.choose('numeral-writer');
+  await runs.openEditor();
+  const edited = '#include <cstdio>\nint main() { std::printf("the kept edit\\n"); }\n';
+  await runs.runSource(edited, ['ended']);
+  await page.reload();
+  await page.waitForSelector('body[data-ready="true"]');
+  await runs.choose('numeral-writer');
+  await opened.waitForEnding(PROMPT);
+  // The prebuilt program beside the original source, the edit one click away, no compiler.
+  assert.equal(await page.$eval('#editor', (editor) => editor.hidden), true);
+  assert.equal(await page.$eval('#kept-edit', (notice) => notice.hidden), false);
+  assert.equal(await page.$eval('#edit', (button) => button.hidden), true);
+  assert.equal(await page.evaluate(() => window.exercisePage.compilerStarted()), false);
+  const { run } = await runs.status();
+  await page.click('#open-edit');
+  const ran = await runs.waitForRun(run, ['ended'], FIRST_COMPILE_MS);
+  assert.equal(ran.text, 'numeral-writer has ended.');
+  assert.equal(await opened.screen(), 'the kept edit');
+  // Run it again runs what ran.
+  await page.click('#again');
+  await runs.waitForRun(ran.run, ['ended'], COMPILE_MS);
+  assert.equal(await opened.screen(), 'the kept edit');
+  // Back to the original text, by the learner's own keys, is no edit.
+  await runs.pasteSource(await page.$eval('#code', (code) => code.textContent));
+  await page.reload();
+  await page.waitForSelector('body[data-ready="true"]');
+  await runs.choose('numeral-writer');
+  await page.waitForFunction(() => document.getElementById('code').textContent.length > 0);
+  assert.equal(await page.$eval('#kept-edit', (notice) => notice.hidden), true);
+  assert.equal(await page.$eval('#edit', (button) => button.hidden), false);
+  await opened.press('c', 'Control');
+  assert.deepEqual(await opened.takeProblems(), []);
+});

@@ -1,0 +1,122 @@
+// What the tests of runs (runs.test.js, edited-runs.test.js) share: the page's run as its status
+// line tells it (data-state, data-run), the dialogue table, and the editor driven as a learner
+// drives it.
+import { execFileSync, spawnSync } from 'node:child_process';
+import path from 'node:path';
+
+import { ROOT } from './harness.js';
+import * as windows1251 from './windows1251.js';
+
+const NATIVE = process.env.EXERCISES_NATIVE_DIR ?? path.join(ROOT, 'build/release/bin');
+export const LIVE = ['running', 'reading', 'paused'];
+
+const bytesOf = (text) => Uint8Array.from(text, (character) => character.charCodeAt(0));
+export const shown = (text) => windows1251.decode(bytesOf(text));
+export const table = JSON.parse(execFileSync(path.join(NATIVE, 'dialogue-table'), { encoding: 'latin1' }));
+export const dialogueOf = (program) => table.find((entry) => entry.program === program);
+export const firstPrompt = (program) => shown(dialogueOf(program).turns[0].prompt);
+
+// What the native program shows up to its first prompt, as the terminal shows it: tabs to the
+// next multiple of 8 columns, no blanks at the ends of lines.
+export function nativeStart(program) {
+  const output = windows1251.decode(spawnSync(path.join(NATIVE, program), { input: '' }).stdout);
+  const end = output.indexOf(firstPrompt(program)) + firstPrompt(program).length;
+  return output.slice(0, end).split('\n').map((line) => {
+    let expanded = '';
+    for (const character of line) {
+      expanded += character === '\t' ? ' '.repeat(8 - (expanded.length % 8)) : character;
+    }
+    return expanded.trimEnd();
+  }).join('\n');
+}
+
+// An ExercisePage (harness.js) with its runs.
+export class RunPage {
+  constructor(opened) {
+    this.opened = opened;
+    this.page = opened.page;
+  }
+
+  // The status line: the run's state, its number and what it says.
+  status() {
+    return this.page.evaluate(() => {
+      const element = document.getElementById('status');
+      return { state: element.dataset.state, run: Number(element.dataset.run ?? 0),
+        text: document.getElementById('status-text').textContent };
+    });
+  }
+
+  // Waits until a run after the one numbered `before` is in one of `states`; its status.
+  async waitForRun(before, states, timeout = 10000) {
+    const until = Date.now() + timeout;
+    for (;;) {
+      const now = await this.status();
+      if (now.run > before && states.includes(now.state)) {
+        return now;
+      }
+      if (Date.now() > until) {
+        throw new Error(`waited ${timeout} ms for a run in ${states.join(' or ')}; the status is ${JSON.stringify(now)}`);
+      }
+      await new Promise((resolve) => setTimeout(resolve, 20));
+    }
+  }
+
+  // Picks an exercise in the list and waits until its new run is under way.
+  async choose(program) {
+    const { run } = await this.status();
+    await this.opened.openList();
+    await this.page.click(`nav button[data-program="${program}"]`);
+    return this.waitForRun(run, LIVE);
+  }
+
+  // The page answers: the longest of `times` round trips to its script, in ms.
+  async slowestAnswer(times = 8) {
+    let slowest = 0;
+    for (let k = 0; k < times; ++k) {
+      const asked = Date.now();
+      await this.page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 0)));
+      slowest = Math.max(slowest, Date.now() - asked);
+      await new Promise((resolve) => setTimeout(resolve, 50));
+    }
+    return slowest;
+  }
+
+  async control(key) {
+    await this.page.keyboard.down('Control');
+    await this.page.keyboard.press(key);
+    await this.page.keyboard.up('Control');
+  }
+
+  // The editor opened on the exercise shown: its kept edit (which then runs), or its source.
+  async openEditor() {
+    if (await this.page.$eval('#kept-edit', (notice) => notice.hidden)) {
+      await this.page.click('#edit');
+    } else {
+      await this.page.click('#open-edit');
+    }
+    await this.page.waitForSelector('#editor .cm-content');
+  }
+
+  // The editor's whole text replaced by `source`, as a learner pastes a program of their own.
+  async pasteSource(source) {
+    await this.page.click('#editor .cm-content');
+    await this.control('a');
+    await this.page.evaluate((text) => {
+      const data = new DataTransfer();
+      data.setData('text/plain', text);
+      const event = new ClipboardEvent('paste', { bubbles: true, cancelable: true });
+      Object.defineProperty(event, 'clipboardData', { value: data });
+      document.querySelector('#editor .cm-content').dispatchEvent(event);
+    }, source);
+    await this.page.waitForFunction((text) => window.exercisePage.editor().text === text, {}, source);
+  }
+
+  // Runs `source` in place of the exercise's (Ctrl-Enter in the editor); the run's status once
+  // it is in one of `states`.
+  async runSource(source, states, timeout = 60000) {
+    await this.pasteSource(source);
+    const { run } = await this.status();
+    await this.control('Enter');
+    return this.waitForRun(run, states, timeout);
+  }
+}
