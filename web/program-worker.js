@@ -62,9 +62,10 @@ const terminal = {
 
 // Why a program stopped with `error`: 'stack' when its calls went deeper than its stack (the
 // shadow stack is placed first in memory, so that its pointer leaves the memory, below zero, and
-// the next access traps; or the engine's own stack ran out, a RangeError), else 'trap'.
+// the next access traps; or the engine's own stack ran out: a RangeError, in Firefox an
+// InternalError), else 'trap'.
 function reasonOf(error, instance) {
-  if (error instanceof RangeError) {
+  if (error instanceof RangeError || (globalThis.InternalError !== undefined && error instanceof globalThis.InternalError)) {
     return 'stack';
   }
   const pointer = instance?.exports.__stack_pointer;

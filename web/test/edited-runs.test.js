@@ -59,7 +59,7 @@ test("the compiler's messages, a fatal error and markup among them, are shown as
       await opened.page.waitForSelector('#editor .cm-lintRange-error');
       await opened.page.waitForSelector('#editor .cm-gutter-lint .cm-lint-marker-error');
       assert.equal(await opened.page.evaluate(() => document.querySelectorAll('#problems *, #editor img, #editor b').length), 0);
-      assert.equal(await opened.page.evaluate(() => window.injected), undefined);
+      assert.equal(await opened.page.evaluate(() => window.injected ?? null), null);
       assert.equal(await opened.screen(), '');
     });
   }
@@ -75,11 +75,9 @@ test("the compiler's messages, a fatal error and markup among them, are shown as
 });
 
 test('Ctrl-C and Stop cancel a compile, and say so; the next Run runs', async (t) => {
-  // Headers the compiler has not precompiled, and a regular expression's templates: a compile of
-  // some seconds.
-  const program = '#include <iostream>\n#include <map>\n#include <regex>\n#include <string>\nint main() {\n' +
-    '  std::map<std::string, std::regex> patterns{{"number", std::regex("[0-9]+")}};\n' +
-    '  int n = 0;\n  std::cin >> n;\n  std::cout << n * 2 << "\\n";\n}\n';
+  // A header the compiler has not precompiled: a compile of a second or more.
+  const program = '#include <iostream>\n#include <map>\nint main() {\n  std::map<int, int> twice;\n' +
+    '  int n = 0;\n  std::cin >> n;\n  twice[n] = n * 2;\n  std::cout << twice[n] << "\\n";\n}\n';
   for (const [how, cancel] of [
     ['Ctrl-C', () => opened.press('c', 'Control')],
     ['Stop', () => opened.page.click('#stop')],
@@ -95,7 +93,8 @@ test('Ctrl-C and Stop cancel a compile, and say so; the next Run runs', async (t
       // The cancelled compile's program never starts.
       await new Promise((resolve) => setTimeout(resolve, 3000));
       assert.equal((await runs.status()).state, 'cancelled');
-      const again = await runs.runSource(program, ['reading']);
+      // The compile cancelled may still run in the compiler's worker, and this one waits for it.
+      const again = await runs.runSource(program, ['reading'], 2 * COMPILE_MS);
       await opened.type('21\n');
       await runs.waitForRun(again.run - 1, ['ended']);
       assert.match(await opened.screen(), /^21\n42$/);

@@ -101,9 +101,9 @@ test('a source that cannot be fetched, and a worker that cannot start, say so an
   await runs.waitForRun(failed.run, LIVE);
   await opened.waitForEnding(firstPrompt('uneven-reflect'));
   await opened.press('c', 'Control');
-  // The worker that did not load was asked for on the network, which may say so.
+  // The worker that did not load was asked for on the network, and the engine may say so too.
   const problems = await opened.takeProblems();
-  assert.ok(problems.every((problem) => /no-such-worker|could not be started/.test(problem)), problems.join('\n'));
+  assert.ok(problems.every((problem) => /no-such-worker|could not be started|Failed to load/.test(problem)), problems.join('\n'));
 });
 
 test('forty runs in one tab leave at most a spare worker and the running one', async () => {
