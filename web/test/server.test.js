@@ -11,6 +11,8 @@ import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { gunzipSync, gzipSync } from 'node:zlib';
 
+import { freePort } from './ports.js';
+
 const ROOT = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..');
 const SERVER = path.join(ROOT, 'web/server.py');
 
@@ -47,18 +49,6 @@ function request(port, address, headers = {}, { method = 'GET', agent } = {}) {
     });
     sent.on('error', reject);
     sent.end();
-  });
-}
-
-// A port nothing listens on now, as the system hands one out.
-function freePort() {
-  return new Promise((resolve, reject) => {
-    const probe = net.createServer();
-    probe.on('error', reject);
-    probe.listen(0, '127.0.0.1', () => {
-      const { port } = probe.address();
-      probe.close(() => resolve(port));
-    });
   });
 }
 
