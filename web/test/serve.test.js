@@ -2,12 +2,11 @@
 // same address, so that the page's origin, and all the browser keeps for it, stays. Needs the web
 // build (build/web/site).
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 
 import { launch, ROOT } from './harness.js';
-import { freePort } from './ports.js';
+import { freePort, startServer } from './serving.js';
 
 let browser;
 
@@ -19,24 +18,8 @@ after(async () => {
   await browser?.close();
 });
 
-// web/serve started with `args`, once it says where it serves; stop() ends it as Ctrl-C does.
-function startServe(args) {
-  const script = spawn(path.join(ROOT, 'web/serve'), args, { stdio: ['ignore', 'pipe', 'pipe'] });
-  const ended = new Promise((resolve) => script.on('exit', (code, signal) => resolve(code ?? signal)));
-  let said = '';
-  script.stderr.on('data', (chunk) => { said += chunk; });
-  return new Promise((resolve, reject) => {
-    let seen = '';
-    script.stdout.on('data', (chunk) => {
-      seen += chunk;
-      const found = /\((http:\/\/[^)]+)\)/.exec(seen);
-      if (found !== null) {
-        resolve({ address: found[1], stop: () => { script.kill('SIGINT'); return ended; } });
-      }
-    });
-    ended.then((code) => reject(new Error(`web/serve ended with ${code}: ${seen}${said}`)));
-  });
-}
+// web/serve started with `args` (see startServer).
+const startServe = (args) => startServer(path.join(ROOT, 'web/serve'), args);
 
 test('started again, web/serve serves the same address, and what the page kept in the browser is there', async () => {
   // A port the system hands out as free, given to both starts: web/serve's own 8080 may be taken

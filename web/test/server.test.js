@@ -11,30 +11,13 @@ import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { gunzipSync, gzipSync } from 'node:zlib';
 
-import { freePort } from './ports.js';
+import { freePort, startServer } from './serving.js';
 
 const ROOT = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..');
 const SERVER = path.join(ROOT, 'web/server.py');
 
-// Starts web/server.py with `args`; resolves with its port once it serves, or rejects with what
-// it said when it ended first.
-function start(args) {
-  const server = spawn('python3', ['-u', SERVER, ...args], { stdio: ['ignore', 'pipe', 'pipe'] });
-  const ended = new Promise((resolve) => server.on('exit', (code) => resolve(code)));
-  let said = '';
-  server.stderr.on('data', (chunk) => { said += chunk; });
-  return new Promise((resolve, reject) => {
-    let seen = '';
-    server.stdout.on('data', (chunk) => {
-      seen += chunk;
-      const found = /port (\d+)/.exec(seen);
-      if (found !== null) {
-        resolve({ port: Number(found[1]), close: () => { server.kill(); return ended; } });
-      }
-    });
-    ended.then((code) => reject(Object.assign(new Error(`ended with ${code}: ${said}`), { code, said })));
-  });
-}
+// Starts web/server.py with `args` (see startServer).
+const start = (args) => startServer('python3', ['-u', SERVER, ...args]);
 
 // One request; resolves with its status, headers and body (as it came, not decoded).
 function request(port, address, headers = {}, { method = 'GET', agent } = {}) {
@@ -77,7 +60,7 @@ before(async () => {
 });
 
 after(async () => {
-  await served?.close();
+  await served?.stop();
   rmSync(work, { recursive: true, force: true });
 });
 
@@ -117,7 +100,7 @@ test('only the files of the folder given, and no folder listed', async () => {
 
 test('the folder is required, never the working folder by default', async () => {
   const failed = await start(['0']).then(async (server) => {
-    await server.close();
+    await server.stop();
     return null;
   }, (error) => error);
   assert.notEqual(failed, null, 'served without --directory');
@@ -216,13 +199,13 @@ test('the isolation headers with every response, none with --no-isolation-header
     }
     assert.equal(answer.headers['cache-control'], 'no-cache');
   } finally {
-    await plain.close();
+    await plain.stop();
   }
 });
 
 test('a port in use is said so, with status 1', async () => {
   const failed = await start(['--directory', site, String(served.port)]).then(async (server) => {
-    await server.close();
+    await server.stop();
     return null;
   }, (error) => error);
   assert.notEqual(failed, null, 'served on a port in use');
