@@ -16,6 +16,7 @@ page is seen at the next load and an unchanged one costs no transfer.
 """
 
 import argparse
+import datetime
 import email.utils
 import errno
 import gzip
@@ -65,7 +66,7 @@ class Handler(http.server.SimpleHTTPRequestHandler):
     def resolve(self):
         """What the request names: ('file', its real path), ('folder', its address with the "/"
         it lacks), or None for nothing inside the folder."""
-        address = urllib.parse.urlsplit(self.path).path
+        address = self.path.split('?', 1)[0].split('#', 1)[0]
         if not address.startswith('/'):
             return None
         parts = urllib.parse.unquote(address, errors='strict').split('/')
@@ -146,6 +147,8 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             return False
         if when is None:
             return False
+        if when.tzinfo is None:
+            when = when.replace(tzinfo=datetime.timezone.utc)
         return int(modified) <= when.timestamp()
 
     def send_validators(self, tag, modified, compressible):
@@ -205,7 +208,8 @@ class Handler(http.server.SimpleHTTPRequestHandler):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument('port', nargs='?', type=int, default=0)
-    parser.add_argument('--directory', required=True, help='the folder served, and nothing outside it')
+    parser.add_argument('--directory', required=True,
+                        help='the folder served, and nothing outside it')
     parser.add_argument('--no-isolation-headers', dest='isolation', action='store_false')
     arguments = parser.parse_args()
     root = os.path.realpath(arguments.directory)

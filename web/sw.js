@@ -52,8 +52,8 @@ const COMPILER = new Set(SITE.compiler.files.map(fileAddress));
 
 // A response that is the site's own file: from this origin, not redirected (a captive portal
 // sends its own page so), and whole.
-const genuine = (response) => response.ok && response.type === 'basic' && !response.redirected &&
-  new URL(response.url).origin === self.location.origin;
+const genuine = (response) => response.status === 200 && response.type === 'basic' &&
+  !response.redirected && new URL(response.url).origin === self.location.origin;
 
 self.addEventListener('install', (event) => {
   event.waitUntil(
