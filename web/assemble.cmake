@@ -8,10 +8,19 @@
 # for a program of one's own and for the compiler the page runs (compiler/), its editor
 # (vendor/codemirror.js, bundled from editor-modules.js), and the service worker, sw.js, with the list of every other file
 # in SITE and their version written into it.
+# Every file this run puts into SITE, by its path in it: what else is there an older build made,
+# and goes (a file removed from the page is then neither served nor kept by the service worker).
+cmake_policy(SET CMP0057 NEW)  # if(IN_LIST), which a script has only when it asks for it
+function(made file)
+  file(RELATIVE_PATH file ${SITE} ${file})
+  set_property(GLOBAL APPEND PROPERTY site_made ${file})
+endfunction()
+
 function(copy from to)
   get_filename_component(folder ${to} DIRECTORY)
   file(MAKE_DIRECTORY ${folder})
   file(COPY_FILE ${from} ${to} ONLY_IF_DIFFERENT)
+  made(${to})
 endfunction()
 
 string(REPLACE "," ";" page_modules "${PAGE_MODULES}")
@@ -54,6 +63,7 @@ execute_process(
 if(failed)
   message(FATAL_ERROR "esbuild could not bundle the editor")
 endif()
+made(${SITE}/vendor/codemirror.js)
 copy(${MODULES}/codemirror/LICENSE ${SITE}/vendor/codemirror.LICENSE.txt)
 
 # The compiler (Clang and LLD compiled to WebAssembly), fetched by the page only when the learner
@@ -66,6 +76,7 @@ set(EXERCISES_COMPILER_VERSION ${clang_version})
 file(READ ${COMPILER_FLAGS} EXERCISES_COMPILER_FLAGS)
 string(STRIP "${EXERCISES_COMPILER_FLAGS}" EXERCISES_COMPILER_FLAGS)
 configure_file(${WEB_DIR}/compiler-worker.js ${SITE}/compiler-worker.js @ONLY)
+made(${SITE}/compiler-worker.js)
 file(GLOB compiler_files RELATIVE ${clang}/gen ${clang}/gen/bundle.js ${clang}/gen/*.wasm ${clang}/gen/*.tar)
 # Each beside its gzip -9 (file.gz), which the server sends as it is: compressing its 100 MB at
 # each first request took seconds.
@@ -76,6 +87,7 @@ foreach(file ${compiler_files})
     file(ARCHIVE_CREATE OUTPUT ${compressed} PATHS ${SITE}/compiler/${file} FORMAT raw COMPRESSION GZip
          COMPRESSION_LEVEL 9)
   endif()
+  made(${compressed})
 endforeach()
 
 # Text as HTML shows it.
@@ -123,14 +135,34 @@ while(NOT rows STREQUAL "")
     "<span class=\"description\">${shown_description}</span></button></li>\n")
 endwhile()
 file(WRITE ${SITE}/programs.json "${list}\n")
+made(${SITE}/programs.json)
 set(EXERCISES_COUNT_WORD ${COUNT_WORD})
 configure_file(${WEB_DIR}/index.html ${SITE}/index.html @ONLY)
+made(${SITE}/index.html)
 
-# The service worker keeps every file of the site, whatever put it here, under a version that is
-# a hash of their contents (and of the worker's own code): a new build is a new worker, which
-# keeps the new files and drops the old ones.
-file(GLOB_RECURSE site_files LIST_DIRECTORIES false RELATIVE ${SITE} ${SITE}/*)
-list(REMOVE_ITEM site_files sw.js)
+# What an older build left and this one did not make, and the folders that leaves empty.
+get_property(site_files GLOBAL PROPERTY site_made)
+file(GLOB_RECURSE present LIST_DIRECTORIES false RELATIVE ${SITE} ${SITE}/*)
+foreach(file IN LISTS present)
+  if(NOT file IN_LIST site_files AND NOT file STREQUAL "sw.js")
+    file(REMOVE ${SITE}/${file})
+  endif()
+endforeach()
+file(GLOB_RECURSE folders LIST_DIRECTORIES true RELATIVE ${SITE} ${SITE}/*)
+list(SORT folders ORDER DESCENDING)  # a folder after the folders in it
+foreach(folder IN LISTS folders)
+  if(IS_DIRECTORY ${SITE}/${folder})
+    file(GLOB inside ${SITE}/${folder}/*)
+    if(inside STREQUAL "")
+      file(REMOVE_RECURSE ${SITE}/${folder})
+    endif()
+  endif()
+endforeach()
+
+# The service worker keeps every file this build made, under a version that is a hash of their
+# contents (and of the worker's own code): a new build is a new worker, which keeps the new files
+# and drops the old ones.
+list(REMOVE_DUPLICATES site_files)
 list(FILTER site_files EXCLUDE REGEX "^compiler/")
 list(SORT site_files)
 file(SHA256 ${WEB_DIR}/sw.js digest)

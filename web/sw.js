@@ -1,9 +1,15 @@
 // The page's service worker. On a host that does not send the headers that make the page
 // cross-origin isolated (as SharedArrayBuffer needs), it adds them to every response of the
 // site; and it keeps every file of the site in the Cache Storage, so that the page opens, and
-// every exercise runs, with the server gone. It asks the network first and falls back to the
-// cache, keeping the cache up to date with what the network gave: a rebuilt page is seen at the
-// next load.
+// every exercise runs, with the server gone. It asks the network first, keeping the cache up to
+// date with what the network gave (a rebuilt page is seen at the next load), but a network that
+// has not answered within NETWORK_TIMEOUT is not waited for: the kept copy answers. Only the
+// site's own files are kept, and only as the site itself gave them (not a redirect elsewhere, as
+// a captive portal answers).
+//
+// A new build's worker waits until the page is loaded again (a reload, or a new visit) before it
+// takes over, so that one page never mixes the files of two builds; at its activation it deletes
+// what the page no longer uses (the caches of older builds and of older compilers).
 //
 // The compiler the page runs for an edited exercise (compiler/, tens of MB) is not fetched at the
 // install: the page fetches it when the learner first edits, and the worker keeps it then, in a
@@ -24,6 +30,11 @@ const ISOLATION_HEADERS = {
   'Cross-Origin-Embedder-Policy': 'require-corp',
   'Cross-Origin-Resource-Policy': 'same-origin',
 };
+// How long a request waits for the network before the kept copy answers it, in milliseconds.
+const NETWORK_TIMEOUT = 3000;
+// The cache the compiler's page side keeps its precompiled header in, under the compiler's
+// version (compiler-worker.js).
+const PRECOMPILED_CACHE = 'precompiled-headers';
 // Responses that have no body, whatever they came with.
 const NULL_BODY_STATUSES = new Set([101, 103, 204, 205, 304]);
 
@@ -39,15 +50,35 @@ const fileAddress = (file) => keyOf(file.split('/').map(encodeURIComponent).join
 const KEPT = new Set(['./', ...SITE.files].map(fileAddress));
 const COMPILER = new Set(SITE.compiler.files.map(fileAddress));
 
+// A response that is the site's own file: from this origin, not redirected (a captive portal
+// sends its own page so), and whole.
+const genuine = (response) => response.status === 200 && response.type === 'basic' &&
+  !response.redirected && new URL(response.url).origin === self.location.origin;
+
 self.addEventListener('install', (event) => {
-  self.skipWaiting();
   event.waitUntil(
     (async () => {
+      // Revalidated, not taken from the browser's HTTP cache as they may stand there; an install
+      // that gets anything but the site's files fails, and the worker before it stays.
+      const responses = await Promise.all([...KEPT].map(async (address) => {
+        const response = await fetch(new Request(address, { cache: 'no-cache' }));
+        if (!genuine(response)) {
+          throw new Error(`${address}: not the site's file (${response.status}, ${response.url})`);
+        }
+        return [address, response];
+      }));
       const cache = await caches.open(CACHE);
-      // Revalidated, not taken from the browser's HTTP cache as they may stand there.
-      await cache.addAll([...KEPT].map((address) => new Request(address, { cache: 'no-cache' })));
+      await Promise.all(responses.map(([address, response]) => cache.put(address, response)));
     })(),
   );
+});
+
+// Sent by the worker before it, when the one page it serves loads again: taking over then mixes
+// no two builds in one page.
+self.addEventListener('message', (event) => {
+  if (event.data === 'take-over') {
+    self.skipWaiting();
+  }
 });
 
 self.addEventListener('activate', (event) => {
@@ -57,6 +88,13 @@ self.addEventListener('activate', (event) => {
         if ((name.startsWith(CACHE_PREFIX) && name !== CACHE) ||
             (name.startsWith(COMPILER_PREFIX) && name !== COMPILER_CACHE)) {
           await caches.delete(name);
+        }
+      }
+      // The precompiled header of an older compiler, which the page would build again anyway.
+      const precompiled = await caches.open(PRECOMPILED_CACHE);
+      for (const request of await precompiled.keys()) {
+        if (new URL(request.url).searchParams.get('compiler') !== SITE.compiler.version) {
+          await precompiled.delete(request);
         }
       }
       await self.clients.claim();
@@ -86,11 +124,17 @@ async function compilerFile(event, request, key) {
     return isolated(cached);
   }
   const response = await fetch(request);
-  if (response.ok) {
+  if (genuine(response)) {
     event.waitUntil(cache.put(key, response.clone()));
   }
   return isolated(response);
 }
+
+// Set when the network has let a request of the site wait NETWORK_TIMEOUT: the next ones are
+// answered from the cache at once, and asked of the network beside, until it answers one again.
+let networkSlow = false;
+
+const after = (milliseconds) => new Promise((resolve) => setTimeout(resolve, milliseconds));
 
 async function respond(event) {
   const { request } = event;
@@ -98,22 +142,45 @@ async function respond(event) {
   if (request.method === 'GET' && COMPILER.has(key)) {
     return compilerFile(event, request, key);
   }
-  const kept = request.method === 'GET' && KEPT.has(key);
-  let response;
-  try {
-    response = await fetch(request);
-  } catch (error) {
-    const cached = kept ? await caches.match(key, { cacheName: CACHE }) : undefined;
-    if (cached === undefined) {
+  if (request.method !== 'GET' || !KEPT.has(key)) {
+    return isolated(await fetch(request));
+  }
+  // A new build's worker is waiting, and this page, the only one it would take from the worker
+  // before, loads again: it takes over, and the page loads once more, through it.
+  if (request.mode === 'navigate' && self.registration.waiting !== null &&
+      (await self.clients.matchAll()).length <= 1) {
+    self.registration.waiting.postMessage('take-over');
+    // (With no icon of its own, as the page has none, not to have the browser ask for one.)
+    return isolated(new Response('<!doctype html><link rel="icon" href="data:,">\n',
+      { headers: { Refresh: '0', 'Content-Type': 'text/html' } }));
+  }
+  const answered = fetch(request).then((response) => {
+    networkSlow = false;
+    if (genuine(response)) {
+      const copy = response.clone();
+      event.waitUntil(caches.open(CACHE).then((cache) => cache.put(key, copy)));
+    }
+    return { response };
+  }, (error) => ({ error }));
+  const first = await Promise.race([answered, after(networkSlow ? 0 : NETWORK_TIMEOUT)]);
+  if (first?.response !== undefined) {
+    return isolated(first.response);
+  }
+  const cached = await caches.match(key, { cacheName: CACHE });
+  if (cached === undefined) {
+    // Nothing kept: the network's answer, whenever it comes.
+    const { response, error } = await answered;
+    if (error !== undefined) {
       throw error;
     }
-    return isolated(cached);
+    return isolated(response);
   }
-  if (kept && response.ok) {
-    const copy = response.clone();
-    event.waitUntil(caches.open(CACHE).then((cache) => cache.put(key, copy)));
+  if (first === undefined) {
+    networkSlow = true;
+    // The network's answer, when it comes, is kept for the next load.
+    event.waitUntil(answered);
   }
-  return isolated(response);
+  return isolated(cached);
 }
 
 self.addEventListener('fetch', (event) => {

@@ -3,8 +3,9 @@
 # project of two stand-in programs (native ones, named .wasm) and a stand-in console library,
 # from a read-only copy of the sources and with a stand-in npm: npm ci runs in the build folder,
 # a second build does nothing, a changed file is built again, a ";" in a description reaches
-# programs.json whole, index.html says how many programs there are and lists them, and the
-# editor and the compiler are in the site.
+# programs.json whole, index.html says how many programs there are and lists them, the editor and
+# the compiler are in the site, a new lock file puts the new packages' files into it, and what the
+# build no longer makes leaves it and the service worker's list.
 #   page_build_test.sh CMAKE CXX_COMPILER
 set -uo pipefail
 cmake=$1
@@ -44,21 +45,26 @@ include(cmake/NpmPackages.cmake)
 set(EXERCISES_NPM_DIR ${CMAKE_BINARY_DIR}/npm)
 install_npm_packages(${EXERCISES_NPM_DIR} ${CMAKE_SOURCE_DIR}/web)
 add_library(console_library STATIC stub/library.cpp)
-file(WRITE ${CMAKE_BINARY_DIR}/generated/credits.h "// credits\n")
-# Two programs named .wasm, as the WebAssembly build names them.
-foreach(name alpha beta)
+# Written only when they change, as the real build writes them: a new configure is no new page.
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/generated/credits.h CONTENT "// credits\n")
+# Two programs named .wasm, as the WebAssembly build names them (STUB_PROGRAMS leaves one out).
+set(STUB_PROGRAMS alpha beta CACHE STRING "the stand-in programs")
+set(row_alpha "alpha\tstub\tstub/alpha.cpp\tcounts; then sums; then stops\n")
+set(row_beta "beta\tstub\tstub/beta.cpp\tthe other one, `beta` <&> co\n")
+set(rows "")
+foreach(name IN LISTS STUB_PROGRAMS)
   add_executable(${name} stub/${name}.cpp)
   set_target_properties(${name} PROPERTIES SUFFIX .wasm)
   set_property(GLOBAL APPEND PROPERTY EXERCISE_PROGRAMS ${name})
   set_property(GLOBAL APPEND PROPERTY EXERCISE_SOURCES stub/${name}.cpp)
+  string(APPEND rows "${row_${name}}")
 endforeach()
-file(WRITE ${CMAKE_BINARY_DIR}/programs.tsv
-     "alpha\tstub\tstub/alpha.cpp\tcounts; then sums; then stops\n"
-     "beta\tstub\tstub/beta.cpp\tthe other one, `beta` <&> co\n")
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/programs.tsv CONTENT "${rows}" @ONLY)
 add_subdirectory(web)
 CMAKE
 
-# npm ci as far as the page needs it: the lock file where it runs, the assets into node_modules/.
+# npm ci as far as the page needs it: the lock file where it runs, the assets into node_modules/,
+# each naming the lock file it came from (its checksum), as a new lock file brings new files.
 cat >"$work/bin/npm" <<'NPM'
 #!/bin/sh
 [ "$1" = ci ] && [ -f package.json ] && [ -f package-lock.json ] || exit 1
@@ -69,7 +75,7 @@ for file in @xterm/xterm/lib/xterm.mjs @xterm/xterm/css/xterm.css @xterm/xterm/L
   @bjorn3/browser_wasi_shim/dist/index.js @bjorn3/browser_wasi_shim/LICENSE-MIT \
   codemirror/LICENSE @yowasp/clang/gen/bundle.js @yowasp/clang/gen/llvm.core.wasm \
   @yowasp/clang/gen/llvm-resources.tar; do
-  mkdir -p "node_modules/${file%/*}" && echo "$file" >"node_modules/$file" || exit 1
+  mkdir -p "node_modules/${file%/*}" && echo "$file $(cksum <package-lock.json)" >"node_modules/$file" || exit 1
 done
 echo '{"version": "1.2.3-stub"}' >node_modules/@yowasp/clang/package.json
 # esbuild: the bundle it would write, naming what it bundled.
@@ -142,6 +148,34 @@ again nothing
 echo "int main() { return 1; }" >"$source/stub/alpha.cpp"
 again "a program built again"
 cmp -s "$build/bin/alpha.wasm" "$site/programs/alpha.wasm" || fail "the program built again in the site"
+again nothing
+
+# A new lock file: npm ci installs it while CMake configures again, and the site gets its files.
+chmod u+w "$source/web/package-lock.json"
+echo >>"$source/web/package-lock.json"
+lock=$(cksum <"$source/web/package-lock.json")
+# (Ninja's dry run cannot tell: CMake configures again first.)
+"$cmake" --build "$build" >"$work/log" 2>&1 && grep -qF "Putting the page together" "$work/log" ||
+  { fail "a new lock file puts the page together again"; cat "$work/log"; }
+grep -qF "$lock" "$site/vendor/xterm.mjs" && grep -qF "$lock" "$site/compiler/llvm.core.wasm" &&
+  gzip -dc "$site/compiler/llvm.core.wasm.gz" | grep -qF "$lock" ||
+  fail "the new packages' files in the site: $(cat "$site/vendor/xterm.mjs" "$site/compiler/llvm.core.wasm")"
+again nothing
+
+# What the build no longer makes leaves the site, and the service worker's list: a program taken
+# out of the list, and files an older build made (a folder of them with it).
+mkdir -p "$site/vendor/retired"
+echo "// an older build's" >"$site/vendor/retired/old.mjs"
+echo "// an older build's" >"$site/old.js"
+"$cmake" -DSTUB_PROGRAMS=alpha "$build" >"$work/log" 2>&1 || { fail "configured with one program"; cat "$work/log"; }
+again "a program taken out"
+[ -f "$site/programs/alpha.wasm" ] && [ -f "$site/source/stub/alpha.cpp" ] && [ -f "$site/vendor/xterm.mjs" ] ||
+  fail "the program left and the assets in the site"
+for gone in programs/beta.wasm source/stub/beta.cpp vendor/retired old.js; do
+  [ -e "$site/$gone" ] && fail "$gone, which the build no longer makes, is in the site"
+  grep -qF "\"$gone" "$site/sw.js" && fail "$gone, which the build no longer makes, is in the service worker's list"
+done
+grep -qF '"programs/alpha.wasm"' "$site/sw.js" || fail "the program left in the service worker's list"
 again nothing
 
 [ "$failures" -eq 0 ]

@@ -1,8 +1,13 @@
-// The page's service worker in Debian's headless Chromium: the page comes up cross-origin
-// isolated whether its host sends the headers for it or not, and with the server gone it still
-// opens and runs any exercise. Needs the web build (build/web/site).
+// The page's service worker: the page comes up cross-origin isolated whether its host sends the
+// headers for it or not; with the server gone, or a network that does not answer, it still opens
+// and runs any exercise; it keeps nothing but the site's own files; and a new build's worker
+// takes over at the next load, deleting what the page no longer uses. Needs the web build
+// (build/web/site).
 import assert from 'node:assert/strict';
-import { readdirSync, statSync } from 'node:fs';
+import { cpSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import http from 'node:http';
+import net from 'node:net';
+import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 
@@ -74,6 +79,14 @@ function siteFiles(folder = SITE, prefix = '') {
       : [`${prefix}${name}`]);
 }
 
+// numeral-writer's dialogue, from its first prompt on the screen to its end.
+async function writeNumeral(opened) {
+  await opened.type('1994\n');
+  assert.match(await opened.waitForEnding(INVITATION), /MCMXCIV/);
+  await opened.press('x');
+  assert.equal(await opened.waitForEnd(), 'numeral-writer has ended.');
+}
+
 const pause = (milliseconds) => new Promise((resolve) => setTimeout(resolve, milliseconds));
 
 test('served with the isolation headers, the page is isolated at once, with no reload', { skip: noResponses }, async () => {
@@ -114,10 +127,7 @@ test('served without them, the page reloads once and comes up isolated through t
 
     await opened.choose('numeral-writer');
     await opened.waitForEnding('number [1..3099]: ');
-    await opened.type('1994\n');
-    assert.match(await opened.waitForEnding(INVITATION), /MCMXCIV/);
-    await opened.press('x');
-    assert.equal(await opened.waitForEnd(), 'numeral-writer has ended.');
+    await writeNumeral(opened);
     assert.equal(loads.length, 2);
     assert.deepEqual(await opened.takeProblems(), []);
     await page.close();
@@ -154,4 +164,156 @@ test('with the server gone, the page opens from the cache and runs an exercise n
   await page.waitForFunction(() => document.getElementById('code').textContent.includes('std::reverse'));
   assert.deepEqual(await opened.takeProblems(), []);
   await page.close();
+});
+
+// `server` listening on the port of `address`, where the page's server was; close() ends its
+// connections (`endConnections`) and it.
+function listenInPlace(server, address, endConnections) {
+  return new Promise((resolve, reject) => {
+    server.on('error', reject);
+    server.listen(Number(new URL(address).port), '127.0.0.1', () => resolve({
+      close: () => {
+        endConnections();
+        return new Promise((done) => server.close(done));
+      },
+    }));
+  });
+}
+
+// In place of the server, on its port (of `address`): a server that takes every connection and
+// never answers, as a network that has stalled.
+function silentServer(address) {
+  const sockets = new Set();
+  const server = net.createServer((socket) => {
+    sockets.add(socket);
+    socket.on('error', () => {});
+    socket.on('close', () => sockets.delete(socket));
+  });
+  return listenInPlace(server, address, () => sockets.forEach((socket) => socket.destroy()));
+}
+
+// In place of the server, on its port: a captive portal, which sends every request to its own
+// page on the same address.
+function portalServer(address) {
+  const server = http.createServer((request, response) => {
+    if (request.url === '/portal') {
+      response.writeHead(200, { 'Content-Type': 'text/html', 'Cross-Origin-Resource-Policy': 'same-origin' });
+      response.end('<!doctype html><title>Sign in</title><p>Sign in to use this network.</p>\n');
+    } else {
+      response.writeHead(302, { Location: '/portal' });
+      response.end();
+    }
+  });
+  return listenInPlace(server, address, () => server.closeAllConnections());
+}
+
+// The page opened at `address`, its service worker active and every file of the site kept.
+async function openKept(address) {
+  const { opened, page } = await open(address);
+  await page.waitForSelector('body[data-ready="true"]');
+  await cached(page, address);
+  return { opened, page };
+}
+
+test('with a network that does not answer, the page opens from the cache and runs an exercise within seconds', async () => {
+  const server = await serve();
+  const { opened, page } = await openKept(server.address);
+  await server.close();
+  const silent = await silentServer(server.address);
+  try {
+    const started = Date.now();
+    await page.reload();
+    await page.waitForSelector('body[data-ready="true"]');
+    await opened.choose('numeral-writer');
+    await opened.waitForEnding('number [1..3099]: ', 20000);
+    const waited = Date.now() - started;
+    // The service worker waits 3 s for the page itself, and then no longer for the rest.
+    assert.ok(waited < 12000, `the page and its exercise took ${waited} ms`);
+    await writeNumeral(opened);
+    assert.deepEqual(await opened.takeProblems(), []);
+    await page.close();
+  } finally {
+    await silent.close();
+  }
+});
+
+test('a captive portal\'s answer is shown but never kept for a file of the site', async () => {
+  const server = await serve();
+  const { opened, page } = await openKept(server.address);
+  await server.close();
+  const portal = await portalServer(server.address);
+  try {
+    const files = ['programs.json', 'app.js', 'index.html', 'compiler/bundle.js'];
+    // Through the service worker, which takes the network's answer as it comes.
+    const answers = await page.evaluate(async (names) => {
+      const texts = [];
+      for (const name of names) {
+        texts.push(await (await fetch(name)).text());
+      }
+      return texts;
+    }, files);
+    assert.ok(answers.every((text) => text.includes('Sign in to use this network')), answers.join('\n'));
+    await pause(1000);
+    const kept = await page.evaluate(async (names) => {
+      const texts = [];
+      for (const name of names) {
+        const response = await caches.match(new URL(name, location.href).href);
+        texts.push(response === undefined ? null : await response.text());
+      }
+      return texts;
+    }, files);
+    assert.deepEqual(kept, [...files.slice(0, 3).map((name) => readFileSync(path.join(SITE, name), 'utf8')), null]);
+    assert.deepEqual(await opened.takeProblems(), []);
+    await page.close();
+  } finally {
+    await portal.close();
+  }
+});
+
+test('a new build\'s worker takes over at the next load of the page, and deletes the caches the page no longer uses', async () => {
+  // The site without the compiler (only its name is needed), in a folder whose sw.js can change.
+  const folder = mkdtempSync(path.join(tmpdir(), 'exercises-site-'));
+  cpSync(SITE, folder, { recursive: true, 
+    filter: (file) => path.relative(SITE, file).split(path.sep)[0] !== 'compiler' });
+  const server = await serve(folder);
+  try {
+    const { opened, page } = await openKept(server.address);
+    const worker = readFileSync(path.join(folder, 'sw.js'), 'utf8');
+    // The versions the build wrote into it.
+    const built = JSON.parse(/^const SITE = (.*?);$/ms.exec(worker)[1]);
+    const site = `exercises-${built.version}`;
+    const compiler = `compiler-${built.compiler.version}`;
+    // What the page of this build keeps as it is used: the compiler and its precompiled header.
+    await page.evaluate(async (compilerCache) => {
+      await (await caches.open(compilerCache)).put('compiler/bundle.js', new Response('the compiler'));
+      const precompiled = await caches.open('precompiled-headers');
+      await precompiled.put(`compiler/standard.h.pch?compiler=${compilerCache.slice('compiler-'.length)}`, new Response('pch'));
+    }, compiler);
+    const cacheNames = () => page.evaluate(async () => (await caches.keys()).sort());
+    assert.deepEqual(await cacheNames(), [compiler, site, 'precompiled-headers'].sort());
+
+    // A new build: another version of the site and of the compiler.
+    writeFileSync(path.join(folder, 'sw.js'), worker.replace(/("version"\s*:\s*")([^"]+)"/g, '$1$2-next"'));
+    await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
+    await page.waitForFunction(async () => (await navigator.serviceWorker.getRegistration()).waiting !== null);
+    // While the page is open, it stays with the worker it came with.
+    await pause(2000);
+    assert.equal(await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).waiting !== null), true);
+    assert.deepEqual(await cacheNames(), [compiler, `${site}-next`, site, 'precompiled-headers'].sort());
+
+    await page.reload();
+    await page.waitForFunction(async () => document.body?.dataset.ready === 'true' &&
+      (await navigator.serviceWorker.getRegistration()).waiting === null);
+    assert.deepEqual(await cacheNames(), [`${site}-next`, 'precompiled-headers'].sort());
+    assert.deepEqual(await page.evaluate(async () =>
+      (await (await caches.open('precompiled-headers')).keys()).map((request) => request.url)), []);
+    assert.equal(await isolated(page), true);
+    await opened.choose('word-backwards');
+    await opened.waitForEnding(' Wywedete niz: ');
+    assert.deepEqual(await opened.takeProblems(), []);
+    await page.close();
+  } finally {
+    await server.close();
+    rmSync(folder, { recursive: true, force: true });
+  }
 });
