@@ -193,6 +193,9 @@ export async function openInLanguage(launched, address, language) {
 // The states of #status in which a run is under way: the page today says "running" for all of
 // them; "reading" (waiting for a line) and "paused" (at the pause) are told apart where it says more.
 const LIVE_STATES = ['running', 'reading', 'paused'];
+// Those of a run that is over: "ended" today whatever the end; where the page says more, a run
+// interrupted (Ctrl-C) or one that stopped with an error has a state of its own.
+const OVER_STATES = ['ended', 'interrupted', 'failed'];
 
 // The page, with every uncaught error and console error it reports collected in `problems`.
 export class ExercisePage {
@@ -359,8 +362,10 @@ export class ExercisePage {
       states.includes(document.getElementById('status').dataset.state), { timeout }, LIVE_STATES);
   }
 
+  // Waits until the run is over, however it ended; returns what the status says.
   async waitForEnd(timeout = 10000) {
-    await this.page.waitForSelector('#status[data-state="ended"]', { timeout });
+    await this.page.waitForFunction((states) =>
+      states.includes(document.getElementById('status').dataset.state), { timeout }, OVER_STATES);
     return this.page.$eval('#status-text', (text) => text.textContent);
   }
 }
