@@ -164,10 +164,10 @@ test('the status is one polite live region, in every state a run goes through', 
     return {
       regions: Array.from(regions, (element) => element.id),
       same: window.firstStatus === region,
-      // As the region says it: a role="status" region is polite by its role unless it says
-      // otherwise, any other only by its own aria-live.
+      // As the region says it: its own aria-live, or the one its role implies (a role="status"
+      // region is polite, an alert assertive); an element with neither is no live region.
       live: region.getAttribute('aria-live') ??
-        (region.getAttribute('role') === 'status' ? 'polite' : 'not live'),
+        ({ status: 'polite', log: 'polite', alert: 'assertive' }[region.getAttribute('role')] ?? 'off'),
       shown: region.closest('[hidden], [aria-hidden="true"]') === null,
       text: region.textContent,
     };
