@@ -157,14 +157,17 @@ test('the status is one polite live region, in every state a run goes through', 
   // A live region is announced only while it stays the same element, shown and not off.
   const status = () => page.page.evaluate(() => {
     // The terminal and the editor have live regions of their own, for what they show.
-    const regions = Array.from(document.querySelectorAll('[role="status"], [aria-live]'))
+    const regions = Array.from(document.querySelectorAll('[role="status"], [role="alert"], [role="log"], [aria-live]'))
       .filter((element) => element.closest('#terminal, #editor') === null);
     const region = document.getElementById('status-text');
     window.firstStatus ??= region;
     return {
       regions: Array.from(regions, (element) => element.id),
       same: window.firstStatus === region,
-      live: region.getAttribute('aria-live') ?? 'polite',
+      // As the region says it: its own aria-live, or the one its role implies (a role="status"
+      // region is polite, an alert assertive); an element with neither is no live region.
+      live: region.getAttribute('aria-live') ??
+        ({ status: 'polite', log: 'polite', alert: 'assertive' }[region.getAttribute('role')] ?? 'off'),
       shown: region.closest('[hidden], [aria-hidden="true"]') === null,
       text: region.textContent,
     };
@@ -328,7 +331,7 @@ test('everything is reached and worked by the keyboard alone, and the focus show
   // The last exercise is picked with Enter: its program has the focus, and takes keys there,
   // Tab too, until Escape and Tab take the focus on; Shift-Tab goes back to the list.
   await page.page.keyboard.press('Enter');
-  await page.page.waitForSelector('#status[data-state="running"]');
+  await page.waitForLive();
   const program = programs.at(-1);
   const turns = turnsOf(program);
   await page.waitForEnding(turns[0].prompt);

@@ -17,8 +17,10 @@ const PROMPT = 'Please enter number [1..3099]: ';
 // median of 5, aims at 3 s); a compile that is not warm (its first in the worker, or without the
 // precompiled header) takes 12 s and more. The bound lies between, with room for a loaded
 // machine. In WebKitGTK the compile takes 2-5 s here, but the edited program then takes 5-7 s
-// more to its first prompt, where a prebuilt one takes a fraction of a second.
-const WARM_TARGET_MS = ENGINE === 'webkit' ? 15000 : 6000;
+// more to its first prompt, where a prebuilt one takes a fraction of a second: no bound there
+// tells a warm compile from a cold one, and none is set. What makes a compile warm, the
+// precompiled header, is checked itself in every engine (the last test).
+const WARM_TARGET_MS = ENGINE === 'webkit' ? null : 6000;
 // The compiler's first fetch, with its warm-up, on this (loaded) machine.
 const FIRST_TIMEOUT_MS = 240000;
 
@@ -96,7 +98,9 @@ test('an edited numeral-writer compiles in the page, runs, and a second edit run
   await opened.press('x');
   await opened.waitForEnd();
   assert.deepEqual(await opened.takeProblems(), []);
-  assert.ok(took <= WARM_TARGET_MS, `the second edit took ${took} ms to its prompt (${compiled})`);
+  if (WARM_TARGET_MS !== null) {
+    assert.ok(took <= WARM_TARGET_MS, `the second edit took ${took} ms to its prompt (${compiled})`);
+  }
 });
 
 test('a syntax error is shown with its line and column and marked in the editor; nothing runs', async () => {
@@ -188,5 +192,45 @@ test('with the server gone, an edited exercise compiles and runs from what the s
   assert.match(await opened.waitForEnding(INVITATION), /654321/);
   await opened.press('x');
   await opened.waitForEnd();
+  assert.deepEqual(await opened.takeProblems(), []);
+});
+
+// What the page keeps in Cache Storage's precompiled-headers: for each entry, its address, its
+// size and its first four bytes (Clang's precompiled headers begin with "CPCH").
+const keptHeaders = () => opened.page.evaluate(async () => {
+  const cache = await caches.open('precompiled-headers');
+  const kept = [];
+  for (const request of await cache.keys()) {
+    const bytes = new Uint8Array(await (await cache.match(request)).arrayBuffer());
+    kept.push({ url: request.url, size: bytes.length, start: String.fromCharCode(...bytes.subarray(0, 4)) });
+  }
+  return kept;
+});
+
+// Last, as it spoils what the page keeps (and one more visit, here with the server gone, costs
+// little: the compile it waits for fails at once).
+test('the precompiled header is built as the compiler warms up, kept, and read by the compiles of a later visit', async () => {
+  const { page } = opened;
+  const kept = await keptHeaders();
+  assert.equal(kept.length, 1, JSON.stringify(kept));
+  assert.equal(kept[0].start, 'CPCH', 'a precompiled header of Clang\'s');
+  assert.ok(kept[0].size > 1e6, `the standard headers precompiled: ${kept[0].size} bytes`);
+  // Spoilt where the page keeps it, it spoils the compiles of the next visit, which read it
+  // instead of building their own: a page that did not use it, or built it afresh, would run.
+  await page.evaluate(async () => {
+    const cache = await caches.open('precompiled-headers');
+    const [key] = await cache.keys();
+    await cache.put(key, new Response('not a precompiled header'));
+  });
+  await page.reload();
+  await page.waitForSelector('body[data-ready="true"]');
+  await opened.choose('word-backwards');
+  await page.waitForSelector('#editor .cm-content');
+  await page.click('#run-edited');
+  await page.waitForFunction(() => document.getElementById('status').dataset.state === 'compile-error' ||
+    /^Compiled in/.test(document.getElementById('compiler-status').textContent), { timeout: FIRST_TIMEOUT_MS });
+  assert.equal(await opened.state(), 'compile-error', 'the compile read the spoilt header');
+  assert.match(await page.$eval('#problems', (problems) => problems.textContent), /standard\.h\.pch/);
+  assert.equal((await keptHeaders())[0].size, 'not a precompiled header'.length, 'not built again');
   assert.deepEqual(await opened.takeProblems(), []);
 });

@@ -5,8 +5,9 @@
 // under Xvfb, through its WebDriver). Chromium and Firefox are driven by puppeteer-core; WebKit
 // through the WebDriver protocol (webdriver.js), behind the few methods of puppeteer's Page that
 // the tests use.
+import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { mkdtempSync, readdirSync, readFileSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
@@ -23,11 +24,96 @@ const here = path.dirname(new URL(import.meta.url).pathname);
 export const ROOT = path.resolve(here, '../..');
 export const SITE = process.env.EXERCISES_SITE ?? path.join(ROOT, 'build/web/site');
 
+// The page's problems from where the engine's protocol does not report them: the service worker
+// in every engine (puppeteer sees only the page's own targets and realms), and in WebKit, whose
+// WebDriver reports nothing of the sort, the page's workers and the page itself, from before
+// its own scripts. Chromium (DevTools protocol) and Firefox (WebDriver BiDi) report the page's
+// workers with the page, and the page from its first script on.
+const WATCHED = {
+  chromium: ['sw.js'],
+  firefox: ['sw.js'],
+  webkit: ['sw.js', 'program-worker.js', 'compiler-worker.js', 'index.html'],
+}[ENGINE];
+const PROBLEMS_CHANNEL = 'exercises-test-problems';
+
+// Run before anything else in a watched realm (`where`, the file): its uncaught errors and the
+// errors and warnings on its console, as puppeteer words them, reach the page's
+// window.collectedProblems, a worker's through a BroadcastChannel. With `watchConsole` false
+// (the page in Chromium and Firefox, whose own protocol reports it) the page only collects what
+// its workers tell.
+function watchProblems(where, watchConsole, channelName) {
+  const channel = new BroadcastChannel(channelName);
+  const inPage = typeof window !== 'undefined';
+  let tell = (problem) => channel.postMessage(problem);
+  if (inPage) {
+    // Those not yet taken when the page went (a reload) are taken from the next page of the tab.
+    const problems = JSON.parse(sessionStorage.getItem(channelName) ?? '[]');
+    sessionStorage.removeItem(channelName);
+    addEventListener('pagehide', () => sessionStorage.setItem(channelName, JSON.stringify(problems)));
+    window.collectedProblems = problems;
+    channel.onmessage = ({ data }) => problems.push(data);
+    tell = (problem) => problems.push(problem);
+    if (!watchConsole) {
+      return;
+    }
+  }
+  const tag = inPage ? '' : `${where}: `;
+  const text = (value) => (value instanceof Error ? value.message : String(value));
+  self.addEventListener('error', (event) => {
+    if (inPage && event.target !== window) {
+      // A file the page asked for by an element did not load.
+      tell(`failed: ${event.target.src ?? event.target.href}`);
+    } else {
+      tell(`uncaught: ${tag}${event.message}`);
+    }
+  }, true);
+  self.addEventListener('unhandledrejection', (event) =>
+    tell(`uncaught: ${tag}${event.reason?.message ?? event.reason}`));
+  for (const type of ['error', 'warn']) {
+    const original = console[type];
+    console[type] = function (...parts) {
+      tell(`console ${type}: ${tag}${parts.map(text).join(' ')}`);
+      return original.apply(this, parts);
+    };
+  }
+}
+
+// A copy of `site` whose watched realms run watchProblems() before their own code (the page's
+// index.html with a script of its own first, the workers' files with it first; the workers'
+// imports are evaluated before it, so that an error there reaches only the page's handler of the
+// worker's errors). The rest of the site is linked, not copied; the copy goes when the tests end.
+const watchedCopies = new Map();
+function watchedSite(site) {
+  if (watchedCopies.has(site)) {
+    return watchedCopies.get(site);
+  }
+  const folder = mkdtempSync(path.join(tmpdir(), 'exercises-site-'));
+  process.on('exit', () => rmSync(folder, { recursive: true, force: true }));
+  const call = (where, watchConsole) =>
+    `(${watchProblems})(${JSON.stringify(where)}, ${watchConsole}, ${JSON.stringify(PROBLEMS_CHANNEL)});\n`;
+  for (const name of readdirSync(site)) {
+    const text = ['index.html', 'sw.js', 'program-worker.js', 'compiler-worker.js'].includes(name)
+      ? readFileSync(path.join(site, name), 'utf8') : null;
+    if (name === 'index.html') {
+      const watched = call(name, WATCHED.includes(name));
+      // After the character set's line, which has to be in the first 1024 bytes.
+      writeFileSync(path.join(folder, name),
+        text.replace('<meta charset="utf-8">', `<meta charset="utf-8">\n  <script>${watched}</script>`));
+    } else if (WATCHED.includes(name)) {
+      writeFileSync(path.join(folder, name), call(name, true) + text);
+    } else {
+      symlinkSync(path.join(site, name), path.join(folder, name));
+    }
+  }
+  watchedCopies.set(site, folder);
+  return folder;
+}
+
 // Serves the built page on a free port of 127.0.0.1 with web/server.py, as web/serve does: with
 // the headers that make the page cross-origin isolated, or (isolationHeaders false) as a plain
-// static host serves it.
+// static host serves it. What is served is a watched copy of the site (watchedSite).
 export async function serve(site = SITE, { isolationHeaders = true } = {}) {
-  const server = spawn('python3', ['-u', path.join(ROOT, 'web/server.py'), '--directory', site,
+  const server = spawn('python3', ['-u', path.join(ROOT, 'web/server.py'), '--directory', watchedSite(site),
     ...(isolationHeaders ? [] : ['--no-isolation-headers']), '0'],
   { stdio: ['ignore', 'pipe', 'ignore'] });
   // Kept once the server has gone: its port then refuses connections.
@@ -104,6 +190,13 @@ export async function openInLanguage(launched, address, language) {
   return { opened, close: () => page.close() };
 }
 
+// The states of #status in which a run is under way: the page today says "running" for all of
+// them; "reading" (waiting for a line) and "paused" (at the pause) are told apart where it says more.
+const LIVE_STATES = ['running', 'reading', 'paused'];
+// Those of a run that is over: "ended" today whatever the end; where the page says more, a run
+// interrupted (Ctrl-C) or one that stopped with an error has a state of its own.
+const OVER_STATES = ['ended', 'interrupted', 'failed'];
+
 // The page, with every uncaught error and console error it reports collected in `problems`.
 export class ExercisePage {
   static async open(browser, address) {
@@ -124,19 +217,35 @@ export class ExercisePage {
         this.problems.push(`console ${message.type()}: ${message.text()}`);
       }
     });
-    // A request the page's own reload or navigation cancels (Chromium's net::ERR_ABORTED,
-    // Firefox's NS_BINDING_ABORTED or NS_BASE_STREAM_CLOSED) is no failure of the page: the
-    // compiler's 75 MB module, read from the cache as the page reloads, is one.
+    // A request that a reload or navigation of the test itself cancels (Chromium's
+    // net::ERR_ABORTED, Firefox's NS_BINDING_ABORTED or NS_BASE_STREAM_CLOSED) is no failure of
+    // the page: the compiler's 75 MB module, read from the cache as the test reloads the page,
+    // is one. Any other request that fails, aborted or not, is a problem: such a request is one
+    // that began before the last navigation the test started.
+    let navigations = 0;
+    const begun = new WeakMap();
+    page.on('request', (request) => begun.set(request, navigations));
+    for (const method of ['goto', 'reload']) {
+      const navigate = page[method].bind(page);
+      page[method] = (...args) => {
+        ++navigations;
+        return navigate(...args);
+      };
+    }
     page.on('requestfailed', (request) => {
-      if (!/ABORTED|STREAM_CLOSED/.test(request.failure()?.errorText ?? '')) {
-        this.problems.push(`failed: ${request.url()} (${request.failure()?.errorText})`);
+      const failure = request.failure()?.errorText ?? '';
+      if (!/ABORTED|STREAM_CLOSED/.test(failure) || !(begun.get(request) < navigations)) {
+        this.problems.push(`failed: ${request.url()} (${failure})`);
       }
     });
   }
 
-  // The problems collected since the last call (WebKit's are fetched from the page first).
+  // The problems collected since the last call, with those the page collected itself (in WebKit,
+  // all of them; elsewhere its workers').
   async takeProblems() {
-    await this.page.collectProblems?.();
+    const collected = await this.page.evaluate(() => window.collectedProblems?.splice(0) ?? null);
+    assert.notEqual(collected, null, 'the page collects its problems: it was served by serve()');
+    this.problems.push(...collected);
     return this.problems.splice(0);
   }
 
@@ -147,11 +256,23 @@ export class ExercisePage {
     }
   }
 
-  // Picks an exercise in the list, as a click would, and waits until it runs.
+  // Picks an exercise in the list, as a click would, and waits until its run has started and
+  // is under way (or has ended already). A run is told apart from the one before by #status's
+  // data-run, which grows with every run started; a page without it is waited on until the
+  // button says it is the chosen one and a run is under way.
   async choose(name) {
     await this.openList();
+    const before = await this.page.$eval('#status', (status) => status.dataset.run ?? null);
     await this.page.click(`nav button[data-program="${name}"]`);
-    await this.page.waitForSelector('#status[data-state="running"]');
+    if (before !== null) {
+      await this.page.waitForFunction((run) => {
+        const { dataset } = document.getElementById('status');
+        return dataset.run !== run && !['idle', 'loading', 'compiling'].includes(dataset.state);
+      }, {}, before);
+      return;
+    }
+    await this.page.waitForSelector(`nav button[data-program="${name}"][aria-current="true"]`);
+    await this.waitForLive();
   }
 
   // What the terminal shows, its wrapped rows joined into their lines, without the blanks at
@@ -231,8 +352,20 @@ export class ExercisePage {
     return this.page.$eval('#status', (status) => status.dataset.state);
   }
 
+  // Whether a run is under way: running, or waiting for a line or at the pause.
+  async live() {
+    return LIVE_STATES.includes(await this.state());
+  }
+
+  waitForLive(timeout = 30000) {
+    return this.page.waitForFunction((states) =>
+      states.includes(document.getElementById('status').dataset.state), { timeout }, LIVE_STATES);
+  }
+
+  // Waits until the run is over, however it ended; returns what the status says.
   async waitForEnd(timeout = 10000) {
-    await this.page.waitForSelector('#status[data-state="ended"]', { timeout });
+    await this.page.waitForFunction((states) =>
+      states.includes(document.getElementById('status').dataset.state), { timeout }, OVER_STATES);
     return this.page.$eval('#status-text', (text) => text.textContent);
   }
 }

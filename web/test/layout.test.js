@@ -52,6 +52,13 @@ function measure(page) {
     const terminal = window.exercisePage.terminal;
     const box = document.getElementById('terminal').getBoundingClientRect();
     const source = document.getElementById('highlighted');
+    // Whole on the screen, and what a tap on its middle reaches.
+    const oneTapAway = (element) => {
+      const { top, bottom, left, right } = element.getBoundingClientRect();
+      const reached = document.elementFromPoint((left + right) / 2, (top + bottom) / 2);
+      return bottom > top && top >= 0 && bottom <= window.innerHeight && left >= 0 &&
+        right <= window.innerWidth && element.contains(reached);
+    };
     return {
       pageWidth: document.documentElement.scrollWidth,
       width: window.innerWidth,
@@ -66,7 +73,7 @@ function measure(page) {
       fontSize: terminal.options.fontSize,
       sourceFontSize: Number.parseFloat(getComputedStyle(document.getElementById('code')).fontSize),
       focused: document.activeElement === document.querySelector('#terminal textarea'),
-      listShown: document.querySelector('#exercises summary').getBoundingClientRect().bottom <= window.innerHeight,
+      listShown: oneTapAway(document.querySelector('#exercises summary')),
     };
   });
 }

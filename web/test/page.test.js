@@ -13,6 +13,9 @@ import * as windows1251 from './windows1251.js';
 const NATIVE = process.env.EXERCISES_NATIVE_DIR ?? path.join(ROOT, 'build/release/bin');
 const INVITATION = 'Press any key to continue . . . ';
 const MOST_END_OF_INPUT_PRESSES = 5;
+// From the answer to the pause, with the presses of Ctrl-D: a line of 10,000 characters takes a
+// few seconds in the slowest engine.
+const ANSWER_ONCE_MS = 60000;
 
 // The texts of the table are bytes, one character of the JSON each.
 const bytesOf = (text) => Uint8Array.from(text, (character) => character.charCodeAt(0));
@@ -119,7 +122,7 @@ test('the pause waits for a key, and the program runs until then', async () => {
   await page.type('1994\n');
   await page.waitForEnding(INVITATION);
   await new Promise((resolve) => setTimeout(resolve, 300));
-  assert.equal(await page.state(), 'running');
+  assert.ok(await page.live(), `the program still runs at its pause (${await page.state()})`);
   await page.press('Enter');
   assert.equal(await page.waitForEnd(), 'numeral-writer has ended.');
   assert.match(await page.screen(), /MCMXCIV\n\nPress any key to continue \. \. \.$/);
@@ -321,7 +324,7 @@ test('Ctrl-C ends a long computation at once, and the page answers all the while
     await page.waitForEnd(10000);
     throw error;
   }
-  assert.equal(await page.state(), 'running');
+  assert.ok(await page.live(), `the computation still runs (${await page.state()})`);
   const pressed = Date.now();
   await page.press('c', 'Control');
   assert.equal(await page.waitForEnd(3000), 'figure-census was interrupted (Ctrl-C).');
@@ -342,18 +345,25 @@ async function answerOnce(program, firstPrompt, typed, enter) {
   await waitForScreen(steps[0].screen, `${program} at its first prompt`);
   await enter(line);
   const whole = steps[0].screen + line + rest;
-  // A few presses of Ctrl-D end any dialogue: once ended, the input stays ended.
-  for (let presses = 0; ; ++presses) {
+  // A few presses of Ctrl-D end any dialogue: once ended, the input stays ended. Ctrl-D is pressed
+  // only while the screen stands still with the program waiting; a screen that keeps changing
+  // (a program that writes without end) fails the test at its time bound.
+  const until = Date.now() + ANSWER_ONCE_MS;
+  let presses = 0;
+  for (;;) {
     const screen = await page.screen();
     if (screen === onScreen(whole + INVITATION)) {
       break;
     }
+    assert.ok(Date.now() < until, `${program} has not reached its pause in ${ANSWER_ONCE_MS} ms, ` +
+      `after ${presses} presses of Ctrl-D; the terminal shows:\n${screen}`);
     const stable = await new Promise((resolve) =>
       setTimeout(async () => resolve((await page.screen()) === screen), 200));
-    if (stable && (await page.state()) === 'running' && !screen.endsWith(INVITATION.trimEnd())) {
+    if (stable && (await page.live()) && !screen.endsWith(INVITATION.trimEnd())) {
       assert.ok(presses < MOST_END_OF_INPUT_PRESSES,
         `${program} still reads after ${presses} presses of Ctrl-D; the terminal shows:\n${screen}`);
       await page.press('d', 'Control');
+      ++presses;
     } else if (stable) {
       break;
     }
@@ -460,7 +470,7 @@ test('a program that cannot be loaded says so, and "Try again" loads it afresh',
       assert.equal(await opened.page.$eval('#again', (button) => button.hidden), true);
 
       await opened.page.click('#retry');
-      await opened.page.waitForSelector('#status[data-state="running"]');
+      await opened.waitForLive();
       const dialogue = table.find((entry) => entry.program === program);
       await opened.waitForEnding(shown(dialogue.turns[0].prompt));
       assert.equal(await opened.page.$eval('#retry', (button) => button.hidden), true);

@@ -51,27 +51,6 @@ const typedKey = (character) =>
 
 class WebDriverError extends Error {}
 
-// Collects, in the page, its uncaught errors and the errors and warnings on its console, as
-// puppeteer's events report them. Installed after each load: WebDriver's classic protocol runs
-// no script before the page's own.
-function watchProblems() {
-  if (window.collectedProblems !== undefined) {
-    return;
-  }
-  const problems = [];
-  window.collectedProblems = problems;
-  addEventListener('error', (event) => problems.push(`uncaught: ${event.message}`));
-  addEventListener('unhandledrejection', (event) =>
-    problems.push(`uncaught: ${event.reason?.message ?? event.reason}`));
-  for (const [method, type] of [['error', 'error'], ['warn', 'warn']]) {
-    const original = console[method];
-    console[method] = function (...parts) {
-      problems.push(`console ${type}: ${parts.join(' ')}`);
-      return original.apply(this, parts);
-    };
-  }
-}
-
 class WebKitBrowser {
   constructor(base, session) {
     this.base = base;
@@ -118,7 +97,6 @@ class WebKitPage {
   constructor(browser, handle) {
     this.browser = browser;
     this.handle = handle;
-    this.listeners = { pageerror: [], console: [] };
     this.keyboard = {
       type: (text) => this.#keys([...text].flatMap((character) => {
         const key = typedKey(character);
@@ -140,24 +118,9 @@ class WebKitPage {
     return this.#command('POST', '/actions', { actions: [{ type: 'key', id: 'keyboard', actions }] });
   }
 
-  // Only 'pageerror' and 'console' are told, from what the page collected (collectProblems).
-  on(event, listener) {
-    this.listeners[event]?.push(listener);
-  }
-
-  async collectProblems() {
-    const problems = await this.evaluate(() => (window.collectedProblems ?? []).splice(0));
-    await this.evaluate(watchProblems);
-    for (const problem of problems) {
-      const uncaught = /^uncaught: ([^]*)$/.exec(problem);
-      if (uncaught !== null) {
-        this.listeners.pageerror.forEach((listener) => listener(new Error(uncaught[1])));
-      } else {
-        const [, type, text] = /^console (\w+): ([^]*)$/.exec(problem);
-        this.listeners.console.forEach((listener) => listener({ type: () => type, text: () => text }));
-      }
-    }
-  }
+  // WebDriver tells no events: the page's problems are collected in the page itself, which
+  // harness.js serves with a script of its own that runs first (watchProblems).
+  on() {}
 
   // Runs `source`, a function's text, in the page with `args`; waits for the promise it returns.
   async #run(source, args) {
@@ -219,12 +182,10 @@ class WebKitPage {
 
   async goto(url) {
     await this.#command('POST', '/url', { url });
-    await this.evaluate(watchProblems);
   }
 
   async reload() {
     await this.#command('POST', '/refresh', {});
-    await this.evaluate(watchProblems);
   }
 
   title() {
