@@ -179,9 +179,9 @@ test('the status is one polite live region, in every state a run goes through', 
   };
   await expect('idle', 'No exercise is running.');
   await page.choose('numeral-writer');
-  await expect('running', 'numeral-writer is running: type into the terminal.');
+  await expect('reading', 'numeral-writer is waiting for a line: type it into the terminal, then Enter.');
   await page.press('c', 'Control');
-  await expect('ended', 'numeral-writer was interrupted (Ctrl-C).');
+  await expect('interrupted', 'numeral-writer was interrupted (Ctrl-C).');
   await playToPause('uneven-reflect', turnsOf('uneven-reflect'));
   await page.press('x');
   await expect('ended', 'uneven-reflect has ended.');
@@ -194,7 +194,7 @@ test('the status is one polite live region, in every state a run goes through', 
   });
   await page.openList();
   await page.page.click('nav button[data-program="figure-stack"]');
-  await expect('error', 'figure-stack could not be loaded (no network).');
+  await expect('load-error', 'figure-stack could not be loaded (no network).');
 
   await fakeCompiler();
   await page.choose('numeral-writer');
@@ -368,12 +368,14 @@ test('everything is reached and worked by the keyboard alone, and the focus show
   await page.page.keyboard.press('Enter');
   await page.waitForEnding(turns[0].prompt);
   assert.deepEqual(await focused(), { what: 'terminal', visible: true });
-  // Edit by Enter; the editor takes the focus; Run and Reset are the keys before it.
+  // Edit by Enter, past the transcript's buttons and Stop, there while the program runs; the
+  // editor takes the focus; Run and Reset are the keys before it.
   await page.page.keyboard.press('Escape');
-  for (let k = 0; k < 3; ++k) {
-    await pressTab();
+  const toEdit = [];
+  for (let k = 0; k < 4; ++k) {
+    toEdit.push(await pressTab());
   }
-  assert.deepEqual(await focused(), { what: 'edit', visible: true });
+  assert.deepEqual(toEdit, ['copy-transcript', 'save-transcript', 'stop', 'edit'].map((what) => ({ what, visible: true })));
   await page.page.keyboard.press('Enter');
   await page.page.waitForSelector('#editor .cm-content');
   assert.equal((await focused()).what, 'editor');

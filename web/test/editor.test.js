@@ -138,7 +138,7 @@ test('an edited program that traps is reported as one that stopped abnormally', 
   const { page } = opened;
   await typeAfter('int main() {', '\n__builtin_trap();');
   await pressRun();
-  await page.waitForFunction(() => document.getElementById('status').dataset.state === 'ended', { timeout: 60000 });
+  await page.waitForFunction(() => document.getElementById('status').dataset.state === 'failed', { timeout: 60000 });
   assert.match(await page.$eval('#status-text', (status) => status.textContent),
     /^numeral-writer stopped abnormally, with an error \(a trap; see the browser's console\)\.$/);
   assert.deepEqual((await opened.takeProblems()).map((problem) => /^console error: The program stopped with an error: .*unreachable/i.test(problem)), [true]);

@@ -464,7 +464,7 @@ test('a program that cannot be loaded says so, and "Try again" loads it afresh',
       }, failing);
       await opened.openList();
       await opened.page.click(`nav button[data-program="${program}"]`);
-      await opened.page.waitForSelector('#status[data-state="error"]', { timeout: 10000 });
+      await opened.page.waitForSelector('#status[data-state="load-error"]', { timeout: 10000 });
       assert.match(await opened.page.$eval('#status-text', (text) => text.textContent),
         new RegExp(`^${program} could not be loaded`));
       assert.equal(await opened.page.$eval('#again', (button) => button.hidden), true);
