@@ -157,10 +157,15 @@ test('the edit outlives a reload; Reset gives the original source and program ba
   await page.reload();
   await page.waitForSelector('body[data-ready="true"]');
   await opened.choose('numeral-writer');
-  // The prebuilt program runs; the editor holds the kept edit.
+  // The prebuilt program runs beside the original source; the kept edit is one click away, and
+  // runs when it is opened.
   await opened.waitForEnding(PROMPT);
+  assert.equal(await page.$eval('#code', (code) => code.textContent), original);
+  await page.waitForSelector('#kept-edit:not([hidden])');
+  await page.click('#open-edit');
   await page.waitForSelector('#editor .cm-content');
   assert.match(await editorText(), /\[1\.\.3099\]: Go> Again> ";/);
+  await opened.waitForEnding(`${PROMPT}Go> Again> `, 60000);
   await page.click('#reset');
   await opened.waitForEnding(PROMPT);
   assert.equal(await page.$eval('#editor', (editor) => editor.hidden), true);
@@ -172,6 +177,7 @@ test('the edit outlives a reload; Reset gives the original source and program ba
   await opened.choose('numeral-writer');
   await page.waitForFunction(() => document.getElementById('code').textContent.length > 0);
   assert.equal(await page.$eval('#editor', (editor) => editor.hidden), true);
+  assert.equal(await page.$eval('#kept-edit', (notice) => notice.hidden), true);
   assert.deepEqual(await opened.takeProblems(), []);
 });
 
