@@ -190,11 +190,11 @@ export async function openInLanguage(launched, address, language) {
   return { opened, close: () => page.close() };
 }
 
-// The states of #status in which a run is under way: the page today says "running" for all of
-// them; "reading" (waiting for a line) and "paused" (at the pause) are told apart where it says more.
-const LIVE_STATES = ['running', 'reading', 'paused'];
-// Those of a run that is over: "ended" today whatever the end; where the page says more, a run
-// interrupted (Ctrl-C) or one that stopped with an error has a state of its own.
+// The states of #status in which a run is under way: running, waiting for a line ("reading")
+// and at the pause ("paused").
+export const LIVE_STATES = ['running', 'reading', 'paused'];
+// Those of a run that is over, once its program ran: ended by itself, interrupted (Ctrl-C or
+// Stop), or stopped with an error (a trap, out of memory, out of stack).
 const OVER_STATES = ['ended', 'interrupted', 'failed'];
 
 // The page, with every uncaught error and console error it reports collected in `problems`.

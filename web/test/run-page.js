@@ -4,11 +4,11 @@
 import { execFileSync, spawnSync } from 'node:child_process';
 import path from 'node:path';
 
-import { ROOT } from './harness.js';
+import { LIVE_STATES, ROOT } from './harness.js';
 import * as windows1251 from './windows1251.js';
 
 const NATIVE = process.env.EXERCISES_NATIVE_DIR ?? path.join(ROOT, 'build/release/bin');
-export const LIVE = ['running', 'reading', 'paused'];
+export const LIVE = LIVE_STATES;
 
 const bytesOf = (text) => Uint8Array.from(text, (character) => character.charCodeAt(0));
 export const shown = (text) => windows1251.decode(bytesOf(text));
@@ -61,12 +61,11 @@ export class RunPage {
     }
   }
 
-  // Picks an exercise in the list and waits until its new run is under way.
+  // Picks an exercise in the list and waits until its new run is under way (harness.js); its
+  // status.
   async choose(program) {
-    const { run } = await this.status();
-    await this.opened.openList();
-    await this.page.click(`nav button[data-program="${program}"]`);
-    return this.waitForRun(run, LIVE);
+    await this.opened.choose(program);
+    return this.status();
   }
 
   // The page answers: the longest of `times` round trips to its script, in ms.
