@@ -7,7 +7,7 @@
 // the tests use.
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
-import { mkdtempSync, readdirSync, readFileSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
+import { copyFileSync, linkSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
@@ -78,16 +78,36 @@ function watchProblems(where, watchConsole, channelName) {
   }
 }
 
+// The files of the folder `from` in the new folder `to`, as hard links (the server serves no
+// symbolic link that leads out of its folder), or copies where the two are on different disks.
+function mirror(from, to) {
+  for (const entry of readdirSync(from, { withFileTypes: true })) {
+    const source = path.join(from, entry.name);
+    const target = path.join(to, entry.name);
+    if (entry.isDirectory()) {
+      mkdirSync(target);
+      mirror(source, target);
+    } else {
+      try {
+        linkSync(source, target);
+      } catch {
+        copyFileSync(source, target);
+      }
+    }
+  }
+}
+
 // A copy of `site` whose watched realms run watchProblems() before their own code (the page's
 // index.html with a script of its own first, the workers' files with it first; the workers'
 // imports are evaluated before it, so that an error there reaches only the page's handler of the
-// worker's errors). The rest of the site is linked, not copied; the copy goes when the tests end.
+// worker's errors). The rest of the site is linked, not copied, beside it; the copy goes when the
+// tests end.
 const watchedCopies = new Map();
 function watchedSite(site) {
   if (watchedCopies.has(site)) {
     return watchedCopies.get(site);
   }
-  const folder = mkdtempSync(path.join(tmpdir(), 'exercises-site-'));
+  const folder = mkdtempSync(path.join(path.dirname(path.resolve(site)), 'watched-site-'));
   process.on('exit', () => rmSync(folder, { recursive: true, force: true }));
   const call = (where, watchConsole) =>
     `(${watchProblems})(${JSON.stringify(where)}, ${watchConsole}, ${JSON.stringify(PROBLEMS_CHANNEL)});\n`;
@@ -101,8 +121,11 @@ function watchedSite(site) {
         text.replace('<meta charset="utf-8">', `<meta charset="utf-8">\n  <script>${watched}</script>`));
     } else if (WATCHED.includes(name)) {
       writeFileSync(path.join(folder, name), call(name, true) + text);
+    } else if (statSync(path.join(site, name)).isDirectory()) {
+      mkdirSync(path.join(folder, name));
+      mirror(path.join(site, name), path.join(folder, name));
     } else {
-      symlinkSync(path.join(site, name), path.join(folder, name));
+      linkSync(path.join(site, name), path.join(folder, name));
     }
   }
   watchedCopies.set(site, folder);
