@@ -58,7 +58,9 @@ TEST_P(OutOfMemory, ShowsTheOutputSaysSoAndEnds) {
   skip_under_sanitizers();
   const Case& test = GetParam();
   if (test.limited && on_windows_runner()) {
-    GTEST_SKIP() << "Wine maps more address space for itself than a limit would leave";
+    // Wine does not start in 1 GiB, and in the gigabytes it starts in it touches every small
+    // block it hands out: the block too large for any address space shows it there.
+    GTEST_SKIP() << "under Wine an address space limit costs gigabytes of memory";
   }
   const std::string input = std::to_string(test.block) + " " + std::to_string(test.lines) + "\n";
   const auto result = test.limited ? testing_support::run_in_address_space("out-of-memory-probe",
