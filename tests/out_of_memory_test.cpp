@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -21,11 +22,9 @@ constexpr int out_of_memory_status = 3;
 
 // The sanitizers' allocator reports a failed allocation itself, never calling the program's
 // handler, and their shadow memory takes more address space than any limit leaves.
-void skip_under_sanitizers() {
-  if (EXERCISES_TESTS_SANITIZED != 0) {
-    GTEST_SKIP() << "the sanitizers take failed allocations and the address space over";
-  }
-}
+constexpr bool sanitized = EXERCISES_TESTS_SANITIZED != 0;
+constexpr const char* sanitized_reason =
+    "the sanitizers take failed allocations and the address space over";
 
 // The fixture's lines, "Строка 1" to "Строка <count>", with the word as given.
 std::string lines(int count, std::string_view word, std::string_view line_break) {
@@ -52,16 +51,26 @@ const Case cases[] = {
     {"OneBlockLargerThanAnyAddressSpace", larger_than_any_address_space, 1000, false},
 };
 
-class OutOfMemory : public testing::TestWithParam<Case> {};
+void PrintTo(const Case& test, std::ostream* out) {
+  *out << test.name;
+}
+
+class OutOfMemory : public testing::TestWithParam<Case> {
+ protected:
+  void SetUp() override {
+    if (sanitized) {
+      GTEST_SKIP() << sanitized_reason;
+    }
+    if (GetParam().limited && on_windows_runner()) {
+      // Wine does not start in 1 GiB, and in the gigabytes it starts in it touches every small
+      // block it hands out: the block too large for any address space shows it there.
+      GTEST_SKIP() << "under Wine an address space limit costs gigabytes of memory";
+    }
+  }
+};
 
 TEST_P(OutOfMemory, ShowsTheOutputSaysSoAndEnds) {
-  skip_under_sanitizers();
   const Case& test = GetParam();
-  if (test.limited && on_windows_runner()) {
-    // Wine does not start in 1 GiB, and in the gigabytes it starts in it touches every small
-    // block it hands out: the block too large for any address space shows it there.
-    GTEST_SKIP() << "under Wine an address space limit costs gigabytes of memory";
-  }
   const std::string input = std::to_string(test.block) + " " + std::to_string(test.lines) + "\n";
   const auto result = test.limited ? testing_support::run_in_address_space("out-of-memory-probe",
                                                                            input, address_space)
@@ -76,11 +85,18 @@ TEST_P(OutOfMemory, ShowsTheOutputSaysSoAndEnds) {
 INSTANTIATE_TEST_SUITE_P(Runs, OutOfMemory, testing::ValuesIn(cases),
                          [](const testing::TestParamInfo<Case>& run) { return run.param.name; });
 
-class OutOfMemoryOnTerminal : public testing_support::TerminalTest {};
+class OutOfMemoryOnTerminal : public testing_support::TerminalTest {
+ protected:
+  void SetUp() override {
+    TerminalTest::SetUp();
+    if (sanitized) {
+      GTEST_SKIP() << sanitized_reason;
+    }
+  }
+};
 
 // On a UTF-8 terminal the layer converts what it shows, in pieces: even that takes no memory.
 TEST_F(OutOfMemoryOnTerminal, ShowsTheOutputConvertedAndResetsTheColours) {
-  skip_under_sanitizers();
   testing_support::Terminal terminal(
       "out-of-memory-probe",
       {{"LC_ALL", ""}, {"LC_CTYPE", ""}, {"LANG", "C.UTF-8"}, {"EXERCISES_CODE_PAGE", ""}},
