@@ -26,11 +26,16 @@ class OutputBuffer : public std::streambuf {
   }
 
   void write_out() {
-    const auto size = static_cast<std::size_t>(pptr() - pbase());
-    setp(buffer_, buffer_ + sizeof buffer_);
-    if (size > 0 && !show(buffer_, size)) {
+    if (!try_write_out()) {
       output_failed();
     }
+  }
+
+  // Writes out what the buffer holds; false if standard output failed.
+  bool try_write_out() {
+    const auto size = static_cast<std::size_t>(pptr() - pbase());
+    setp(buffer_, buffer_ + sizeof buffer_);
+    return size == 0 || show(buffer_, size);
   }
 
   // After the end of the run, whatever is still written goes out at each flush.
@@ -94,12 +99,16 @@ struct Start {
   }
 };
 
+void run_out_of_memory();
+
 struct Installation {
   Installation() {
     const std::ios_base::Init streams_ready;
     std::cout.rdbuf(&output);
     std::cin.rdbuf(&input);
     std::cin.tie(&flusher);
+    // Last, once everything the handler uses is there.
+    std::set_new_handler(run_out_of_memory);
   }
 
   Start start;
@@ -128,6 +137,25 @@ void finish_run() {
   installation.output.write_out();
   installation.output.write_through();
   finish_console();
+}
+
+// The status of a run that ran out of memory: not 1, which a run ends with when standard output
+// fails (and Wine when it cannot start a program), nor 128 and above, which shells give a
+// signal; 3 is what Windows' abort gives, the end a failed allocation had there before.
+constexpr int out_of_memory_status = 3;
+
+// Called by operator new when an allocation fails, with C++ exceptions on or off: the program
+// ends at once, having shown what it wrote and said why. Nothing here allocates.
+void run_out_of_memory() {
+  // Should something below allocate after all, the second failure only ends the run.
+  static bool ending = false;
+  if (!ending) {
+    ending = true;
+    static_cast<void>(installation.output.try_write_out());
+    finish_console();
+    platform::report_out_of_memory();
+  }
+  std::_Exit(out_of_memory_status);
 }
 
 }  // namespace

@@ -62,6 +62,10 @@ void end_run() {
   restore_modes();
 }
 
+void report_out_of_memory() {
+  descriptors::write_error(out_of_memory_line);
+}
+
 bool output_is_terminal() {
   return ::isatty(STDOUT_FILENO) == 1;
 }

@@ -2,7 +2,8 @@
 // input and output are descriptors 0 and 1, a terminal's when the host says they are character
 // devices, in UTF-8 both ways, and the title is set by the terminal's own escape sequence. The
 // pause's key wait is the one thing WASI has no call for: the host gives it (the "terminal"
-// imports), as the page does, which then takes the next key alone, without echo.
+// imports), as the page does, which then takes the next key alone, without echo. The host is
+// also told, by one more of them, when the program has run out of memory.
 #include <unistd.h>
 
 #include <string_view>
@@ -20,6 +21,8 @@ terminal_begin_key_wait();
 __attribute__((import_module("terminal"), import_name("read_key"))) void terminal_read_key();
 __attribute__((import_module("terminal"), import_name("end_key_wait"))) void
 terminal_end_key_wait();
+__attribute__((import_module("terminal"), import_name("out_of_memory"))) void
+terminal_out_of_memory();
 }
 
 }  // namespace
@@ -32,6 +35,12 @@ void start_run() {
 
 void end_run() {
   // The key wait gives the terminal its line mode back itself.
+}
+
+// The page tells a program that ran out of memory from one that failed otherwise by this call.
+void report_out_of_memory() {
+  descriptors::write_error(out_of_memory_line);
+  terminal_out_of_memory();
 }
 
 bool output_is_terminal() {

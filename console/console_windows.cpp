@@ -73,6 +73,21 @@ bool output_is_terminal() {
   return _isatty(_fileno(stdout)) != 0;
 }
 
+// Below the C library's streams, whose buffers may have to be allocated; in text mode, as the
+// streams write: the line break arrives as "\r\n".
+void report_out_of_memory() {
+  const char* data = out_of_memory_line.data();
+  auto left = static_cast<unsigned int>(out_of_memory_line.size());
+  while (left > 0) {
+    const int written = _write(_fileno(stderr), data, left);
+    if (written <= 0) {
+      return;
+    }
+    data += written;
+    left -= static_cast<unsigned int>(written);
+  }
+}
+
 namespace {
 
 // Says on standard error which call failed and why, so that a run that ends with status 1

@@ -11,9 +11,11 @@
 
 namespace console::descriptors {
 
-bool write_all(const char* data, std::size_t size) {
+namespace {
+
+bool write_all_to(int descriptor, const char* data, std::size_t size) {
   while (size > 0) {
-    const ssize_t written = ::write(STDOUT_FILENO, data, size);
+    const ssize_t written = ::write(descriptor, data, size);
     if (written < 0) {
       if (errno == EINTR) {
         continue;
@@ -24,6 +26,16 @@ bool write_all(const char* data, std::size_t size) {
     size -= static_cast<std::size_t>(written);
   }
   return true;
+}
+
+}  // namespace
+
+bool write_all(const char* data, std::size_t size) {
+  return write_all_to(STDOUT_FILENO, data, size);
+}
+
+void write_error(std::string_view text) {
+  static_cast<void>(write_all_to(STDERR_FILENO, text.data(), text.size()));
 }
 
 std::size_t read_some(char* data, std::size_t size) {

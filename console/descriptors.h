@@ -15,6 +15,10 @@ bool write_all(const char* data, std::size_t size);
 // read, or 0 at the end of the input or when it cannot be read.
 std::size_t read_some(char* data, std::size_t size);
 
+// Writes bytes to standard error, as much as it takes; nothing is done about a failure (there is
+// nowhere left to say it).
+void write_error(std::string_view text);
+
 // Sets the terminal's window title with its escape sequence, after everything written before.
 void set_title(std::string_view title);
 

@@ -33,8 +33,15 @@ struct State {
   code_pages::Conversion typed{code_pages::utf8, code_pages::utf8};  // from the terminal
   std::string typed_ready;      // converted input not yet taken
   std::size_t typed_taken = 0;  // how much of it has been
-  std::string shown_text;       // the converted output of one write
+  std::string shown_text;       // the converted output of one piece, in the room kept for it
 };
+
+// The output is converted for the terminal a piece at a time, into room kept from the start, so
+// that showing it never allocates: it is shown also when memory has run out. A byte becomes at
+// most three (a character of the Basic Multilingual Plane in UTF-8), and a UTF-8 character begun
+// in the piece before adds at most four.
+constexpr std::size_t shown_piece = 4096;
+constexpr std::size_t shown_room = 3 * shown_piece + 4;
 
 State& state() {
   static State the_state;
@@ -133,6 +140,9 @@ namespace detail {
 void start_console() {
   State& console = state();
   console.output_terminal = platform::output_is_terminal();
+  if (console.output_terminal) {
+    console.shown_text.reserve(shown_room);
+  }
   console.input_terminal = platform::input_is_terminal();
   console.terminal_code_page = platform::terminal_code_page();
   unsigned int code_page = platform::default_code_page();
@@ -158,9 +168,17 @@ bool show(const char* data, std::size_t size) {
   if (!console.output_terminal) {
     return platform::write_output(data, size);
   }
-  console.shown_text.clear();
-  console.shown.convert({data, size}, console.shown_text);
-  return platform::write_output(console.shown_text.data(), console.shown_text.size());
+  while (size > 0) {
+    const std::size_t piece = std::min(size, shown_piece);
+    console.shown_text.clear();
+    console.shown.convert({data, piece}, console.shown_text);
+    if (!platform::write_output(console.shown_text.data(), console.shown_text.size())) {
+      return false;
+    }
+    data += piece;
+    size -= piece;
+  }
+  return true;
 }
 
 std::size_t take(char* data, std::size_t size) {

@@ -17,6 +17,13 @@ void start_run();
 // a run ends early. Called more than once, it does nothing the second time.
 void end_run();
 
+// Says on standard error, in one line, that the program ran out of memory, without allocating
+// (memory has run out); where the host tells that end apart (the page), tells it too. The run
+// ends right after it.
+void report_out_of_memory();
+// The line it writes.
+inline constexpr std::string_view out_of_memory_line = "The program ran out of memory.\n";
+
 // Whether standard output is a terminal (a console), where every flush reaches the screen.
 bool output_is_terminal();
 // Writes bytes to standard output, all of them; false if that failed.

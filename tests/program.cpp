@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -147,6 +148,13 @@ void exec_program(const std::string& path) {
   ::_exit(127);
 }
 
+void limit_address_space(std::size_t bytes) {
+  if (bytes > 0) {
+    const rlimit limit{static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
+    ::setrlimit(RLIMIT_AS, &limit);
+  }
+}
+
 int sweep_stride() {
   if (on_windows_runner()) {
     return 250;
@@ -165,7 +173,7 @@ namespace {
 // A started program with pipes to its standard input, output and error.
 class Session {
  public:
-  Session(std::string_view name, Output output) {
+  Session(std::string_view name, Output output, std::size_t address_space = 0) {
     ::signal(SIGPIPE, SIG_IGN);
     int in_pipe[2];
     int out_pipe[2];
@@ -207,6 +215,7 @@ class Session {
       if (output == Output::closed) {
         ::close(STDOUT_FILENO);
       }
+      limit_address_space(address_space);
       exec_program(path);
     }
     ::close(in_pipe[0]);
@@ -328,6 +337,12 @@ Run run(std::string_view name, std::string_view input, std::chrono::milliseconds
   Session session(name, output);
   session.feed(input, true);
   return session.finish(std::chrono::steady_clock::now() + limit, true);
+}
+
+Run run_in_address_space(std::string_view name, std::string_view input, std::size_t bytes) {
+  Session session(name, Output::pipe, bytes);
+  session.feed(input, true);
+  return session.finish(std::chrono::steady_clock::now() + std::chrono::seconds(20), true);
 }
 
 Run converse(std::string_view name, std::initializer_list<Turn> turns,

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -43,6 +44,10 @@ std::string program_path(std::string_view name);
 // Replaces the calling (child) process by the program at `path`, through the runner if any.
 [[noreturn]] void exec_program(const std::string& path);
 
+// Limits the address space of the calling (child) process to `bytes` (RLIMIT_AS), before it
+// starts a program that is to run out of memory; 0 leaves it as it is.
+void limit_address_space(std::size_t bytes);
+
 // How far apart the inputs of a sweep over many inputs are taken: 1 (every input) where a
 // program starts in milliseconds, more under the sanitizer build and far more under Wine.
 int sweep_stride();
@@ -62,6 +67,8 @@ enum class Output {
 // program to end; a program still running after `limit` is killed and reported as timed out.
 Run run(std::string_view name, std::string_view input,
         std::chrono::milliseconds limit = std::chrono::seconds(20), Output output = Output::pipe);
+// The same through pipes, with the program's address space limited to `bytes`.
+Run run_in_address_space(std::string_view name, std::string_view input, std::size_t bytes);
 
 // One exchange of a dialogue: what the program shows last before it waits, and the answer.
 struct Turn {

@@ -21,7 +21,8 @@
 
 namespace testing_support {
 
-Terminal::Terminal(std::string_view program, const Environment& environment) {
+Terminal::Terminal(std::string_view program, const Environment& environment,
+                   std::size_t address_space) {
   winsize size{};
   size.ws_row = 24;
   size.ws_col = 80;
@@ -45,6 +46,7 @@ Terminal::Terminal(std::string_view program, const Environment& environment) {
         ::setenv(name.c_str(), value.c_str(), 1);
       }
     }
+    limit_address_space(address_space);
     exec_program(path);
   }
   ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);

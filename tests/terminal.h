@@ -7,6 +7,7 @@
 #include <termios.h>
 
 #include <chrono>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -20,7 +21,9 @@ using Environment = std::vector<std::pair<std::string, std::string>>;
 
 class Terminal {
  public:
-  explicit Terminal(std::string_view program, const Environment& environment = {});
+  // With `address_space`, the program's address space is limited to so many bytes.
+  explicit Terminal(std::string_view program, const Environment& environment = {},
+                    std::size_t address_space = 0);
   ~Terminal();
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
