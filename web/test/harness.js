@@ -136,7 +136,8 @@ function watchedSite(site) {
 // the headers that make the page cross-origin isolated, or (isolationHeaders false) as a plain
 // static host serves it. What is served is a watched copy of the site (watchedSite).
 export async function serve(site = SITE, { isolationHeaders = true } = {}) {
-  const server = spawn('python3', ['-u', path.join(ROOT, 'web/server.py'), '--directory', watchedSite(site),
+  const folder = watchedSite(site);
+  const server = spawn('python3', ['-u', path.join(ROOT, 'web/server.py'), '--directory', folder,
     ...(isolationHeaders ? [] : ['--no-isolation-headers']), '0'],
   { stdio: ['ignore', 'pipe', 'ignore'] });
   // Kept once the server has gone: its port then refuses connections.
@@ -152,8 +153,10 @@ export async function serve(site = SITE, { isolationHeaders = true } = {}) {
     });
     server.on('exit', (code) => reject(new Error(`the server ended with ${code}`)));
   });
+  // `folder` is what is served: the watched copy.
   return {
     address,
+    folder,
     close: () => {
       server.kill();
       return ended;

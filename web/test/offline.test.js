@@ -262,7 +262,7 @@ test('a captive portal\'s answer is shown but never kept for a file of the site'
       }
       return texts;
     }, files);
-    assert.deepEqual(kept, [...files.slice(0, 3).map((name) => readFileSync(path.join(SITE, name), 'utf8')), null]);
+    assert.deepEqual(kept, [...files.slice(0, 3).map((name) => readFileSync(path.join(server.folder, name), 'utf8')), null]);
     assert.deepEqual(await opened.takeProblems(), []);
     await page.close();
   } finally {
@@ -278,7 +278,8 @@ test('a new build\'s worker takes over at the next load of the page, and deletes
   const server = await serve(folder);
   try {
     const { opened, page } = await openKept(server.address);
-    const worker = readFileSync(path.join(folder, 'sw.js'), 'utf8');
+    // The worker as it is served.
+    const worker = readFileSync(path.join(server.folder, 'sw.js'), 'utf8');
     // The versions the build wrote into it.
     const built = JSON.parse(/^const SITE = (.*?);$/ms.exec(worker)[1]);
     const site = `exercises-${built.version}`;
@@ -293,7 +294,7 @@ test('a new build\'s worker takes over at the next load of the page, and deletes
     assert.deepEqual(await cacheNames(), [compiler, site, 'precompiled-headers'].sort());
 
     // A new build: another version of the site and of the compiler.
-    writeFileSync(path.join(folder, 'sw.js'), worker.replace(/("version"\s*:\s*")([^"]+)"/g, '$1$2-next"'));
+    writeFileSync(path.join(server.folder, 'sw.js'), worker.replace(/("version"\s*:\s*")([^"]+)"/g, '$1$2-next"'));
     await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
     await page.waitForFunction(async () => (await navigator.serviceWorker.getRegistration()).waiting !== null);
     // While the page is open, it stays with the worker it came with.
