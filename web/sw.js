@@ -133,6 +133,8 @@ async function compilerFile(event, request, key) {
 // Set when the network has let a request of the site wait NETWORK_TIMEOUT: the next ones are
 // answered from the cache at once, and asked of the network beside, until it answers one again.
 let networkSlow = false;
+// The new build's worker this one has asked to take over.
+let askedToTakeOver = null;
 
 const after = (milliseconds) => new Promise((resolve) => setTimeout(resolve, milliseconds));
 
@@ -146,10 +148,14 @@ async function respond(event) {
     return isolated(await fetch(request));
   }
   // A new build's worker is waiting, and this page, the only one it would take from the worker
-  // before, loads again: it takes over, and the page loads once more, through it.
-  if (request.mode === 'navigate' && self.registration.waiting !== null &&
+  // before, loads again: it takes over, and the page loads once more, through it. Once for each
+  // new worker: one that does not take over is not asked again, so that the page never reloads
+  // for ever.
+  const { waiting } = self.registration;
+  if (request.mode === 'navigate' && waiting !== null && waiting !== askedToTakeOver &&
       (await self.clients.matchAll()).length <= 1) {
-    self.registration.waiting.postMessage('take-over');
+    askedToTakeOver = waiting;
+    waiting.postMessage('take-over');
     // (With no icon of its own, as the page has none, not to have the browser ask for one.)
     return isolated(new Response('<!doctype html><link rel="icon" href="data:,">\n',
       { headers: { Refresh: '0', 'Content-Type': 'text/html' } }));
