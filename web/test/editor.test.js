@@ -231,8 +231,9 @@ test('the precompiled header is built as the compiler warms up, kept, and read b
   await page.reload();
   await page.waitForSelector('body[data-ready="true"]');
   await opened.choose('word-backwards');
+  // The kept edit, opened, runs: it is compiled with the header kept.
+  await page.click('#open-edit');
   await page.waitForSelector('#editor .cm-content');
-  await page.click('#run-edited');
   await page.waitForFunction(() => document.getElementById('status').dataset.state === 'compile-error' ||
     /^Compiled in/.test(document.getElementById('compiler-status').textContent), { timeout: FIRST_TIMEOUT_MS });
   assert.equal(await opened.state(), 'compile-error', 'the compile read the spoilt header');
