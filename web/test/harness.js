@@ -83,11 +83,26 @@ function watchProblems(where, watchConsole, channelName) {
 // imports are evaluated before it, so that an error there reaches only the page's handler of the
 // worker's errors). The rest of the site is linked, not copied; the copy goes when the tests end.
 const watchedCopies = new Map();
+const alive = (pid) => {
+  try {
+    process.kill(pid, 0);
+    return true;
+  } catch (error) {
+    return error.code === 'EPERM';
+  }
+};
 function watchedSite(site) {
   if (watchedCopies.has(site)) {
     return watchedCopies.get(site);
   }
-  const folder = mkdtempSync(path.join(tmpdir(), 'exercises-site-'));
+  // A test that times out is ended with no 'exit' event: the copies of processes gone go first.
+  for (const name of readdirSync(tmpdir())) {
+    const owner = /^exercises-site-(\d+)-/.exec(name);
+    if (owner !== null && !alive(Number(owner[1]))) {
+      rmSync(path.join(tmpdir(), name), { recursive: true, force: true });
+    }
+  }
+  const folder = mkdtempSync(path.join(tmpdir(), `exercises-site-${process.pid}-`));
   process.on('exit', () => rmSync(folder, { recursive: true, force: true }));
   const call = (where, watchConsole) =>
     `(${watchProblems})(${JSON.stringify(where)}, ${watchConsole}, ${JSON.stringify(PROBLEMS_CHANNEL)});\n`;
