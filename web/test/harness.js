@@ -103,11 +103,27 @@ function mirror(from, to) {
 // worker's errors). The rest of the site is linked, not copied, beside it; the copy goes when the
 // tests end.
 const watchedCopies = new Map();
+const alive = (pid) => {
+  try {
+    process.kill(pid, 0);
+    return true;
+  } catch (error) {
+    return error.code === 'EPERM';
+  }
+};
 function watchedSite(site) {
   if (watchedCopies.has(site)) {
     return watchedCopies.get(site);
   }
-  const folder = mkdtempSync(path.join(path.dirname(path.resolve(site)), 'watched-site-'));
+  // A test that times out is ended with no 'exit' event: the copies of processes gone go first.
+  const beside = path.dirname(path.resolve(site));
+  for (const name of readdirSync(beside)) {
+    const owner = /^watched-site-(\d+)-/.exec(name);
+    if (owner !== null && !alive(Number(owner[1]))) {
+      rmSync(path.join(beside, name), { recursive: true, force: true });
+    }
+  }
+  const folder = mkdtempSync(path.join(beside, `watched-site-${process.pid}-`));
   process.on('exit', () => rmSync(folder, { recursive: true, force: true }));
   const call = (where, watchConsole) =>
     `(${watchProblems})(${JSON.stringify(where)}, ${watchConsole}, ${JSON.stringify(PROBLEMS_CHANNEL)});\n`;
