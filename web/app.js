@@ -259,6 +259,8 @@ class Run {
     this.state = null;
     this.execution = null;
     this.cancel = new AbortController(); // cancels the compile of the edit
+    this.stoppedBy = 'Ctrl-C'; // what interrupted it: Ctrl-C or Stop
+    this.titled = false; // the terminal has drawn this run's start: a title set from now on is its
     this.discipline = new LineDiscipline(terminal, { onInterrupt: () => this.interrupt('Ctrl-C') });
   }
 
@@ -528,7 +530,6 @@ async function start(program, edit = null) {
   const run = new Run(program, edit);
   current = run;
   // A title the run before set, drawn after this run began, is not this one's.
-  run.titled = false;
   terminal.write('', () => {
     run.titled = true;
   });
