@@ -78,22 +78,20 @@ function watchProblems(where, watchConsole, channelName) {
   }
 }
 
-// The files of the folder `from` in the new folder `to`, as hard links (the server serves no
+// The file or folder `source` at `target`, its files as hard links (the server serves no
 // symbolic link that leads out of its folder), or copies where the two are on different disks.
-function mirror(from, to) {
-  for (const entry of readdirSync(from, { withFileTypes: true })) {
-    const source = path.join(from, entry.name);
-    const target = path.join(to, entry.name);
-    if (entry.isDirectory()) {
-      mkdirSync(target);
-      mirror(source, target);
-    } else {
-      try {
-        linkSync(source, target);
-      } catch {
-        copyFileSync(source, target);
-      }
+function mirror(source, target) {
+  if (statSync(source).isDirectory()) {
+    mkdirSync(target);
+    for (const name of readdirSync(source)) {
+      mirror(path.join(source, name), path.join(target, name));
     }
+    return;
+  }
+  try {
+    linkSync(source, target);
+  } catch {
+    copyFileSync(source, target);
   }
 }
 
@@ -137,11 +135,8 @@ function watchedSite(site) {
         text.replace('<meta charset="utf-8">', `<meta charset="utf-8">\n  <script>${watched}</script>`));
     } else if (WATCHED.includes(name)) {
       writeFileSync(path.join(folder, name), call(name, true) + text);
-    } else if (statSync(path.join(site, name)).isDirectory()) {
-      mkdirSync(path.join(folder, name));
-      mirror(path.join(site, name), path.join(folder, name));
     } else {
-      linkSync(path.join(site, name), path.join(folder, name));
+      mirror(path.join(site, name), path.join(folder, name));
     }
   }
   watchedCopies.set(site, folder);

@@ -4,11 +4,10 @@
 import { execFileSync, spawnSync } from 'node:child_process';
 import path from 'node:path';
 
-import { LIVE_STATES, ROOT } from './harness.js';
+import { ROOT } from './harness.js';
 import * as windows1251 from './windows1251.js';
 
 const NATIVE = process.env.EXERCISES_NATIVE_DIR ?? path.join(ROOT, 'build/release/bin');
-export const LIVE = LIVE_STATES;
 
 const bytesOf = (text) => Uint8Array.from(text, (character) => character.charCodeAt(0));
 export const shown = (text) => windows1251.decode(bytesOf(text));

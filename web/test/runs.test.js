@@ -6,8 +6,8 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { ENGINE, ExercisePage, launch, serve } from './harness.js';
-import { dialogueOf, firstPrompt, LIVE, nativeStart, RunPage, shown } from './run-page.js';
+import { ENGINE, ExercisePage, launch, LIVE_STATES, serve } from './harness.js';
+import { dialogueOf, firstPrompt, nativeStart, RunPage, shown } from './run-page.js';
 
 const PROMPT = 'Please enter number [1..3099]: ';
 
@@ -35,7 +35,7 @@ test('a run replaced while it writes leaves none of its output, colours or title
     ['Back', async () => {
       const { run } = await runs.status();
       await opened.page.evaluate(() => history.back());
-      await runs.waitForRun(run, LIVE);
+      await runs.waitForRun(run, LIVE_STATES);
     }, 'numeral-writer'],
   ]) {
     await t.test(how, async () => {
@@ -98,7 +98,7 @@ test('a source that cannot be fetched, and a worker that cannot start, say so an
   const failed = await runs.waitForRun(run, ['load-error']);
   assert.match(failed.text, /^uneven-reflect could not be loaded \(the program's worker could not be started/);
   await page.click('#retry');
-  await runs.waitForRun(failed.run, LIVE);
+  await runs.waitForRun(failed.run, LIVE_STATES);
   await opened.waitForEnding(firstPrompt('uneven-reflect'));
   await opened.press('c', 'Control');
   // The worker that did not load was asked for on the network, and the engine may say so too.
