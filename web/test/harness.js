@@ -258,15 +258,22 @@ export class ExercisePage {
     // net::ERR_ABORTED, Firefox's NS_BINDING_ABORTED or NS_BASE_STREAM_CLOSED) is no failure of
     // the page: the compiler's 75 MB module, read from the cache as the test reloads the page,
     // is one. Any other request that fails, aborted or not, is a problem: such a request is one
-    // that began before the last navigation the test started.
+    // that began before the last navigation the test started, or was told of while one was under
+    // way (Firefox's BiDi may tell of the page's last requests after its reload has begun).
     let navigations = 0;
+    let navigating = 0;
     const begun = new WeakMap();
-    page.on('request', (request) => begun.set(request, navigations));
+    page.on('request', (request) => begun.set(request, navigating > 0 ? -1 : navigations));
     for (const method of ['goto', 'reload']) {
       const navigate = page[method].bind(page);
-      page[method] = (...args) => {
+      page[method] = async (...args) => {
         ++navigations;
-        return navigate(...args);
+        ++navigating;
+        try {
+          return await navigate(...args);
+        } finally {
+          --navigating;
+        }
       };
     }
     page.on('requestfailed', (request) => {
