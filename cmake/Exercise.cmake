@@ -53,6 +53,9 @@ function(add_exercise name source)
   target_link_libraries(${name} PRIVATE console exercise_options exercise_linking)
   if(NOT WASI)  # the web build installs the page, programs included
     install(TARGETS ${name} RUNTIME DESTINATION ${EXERCISES_INSTALL_DIR})
+  else()
+    # The linker's map of the program (name.wasm.map): which function of which library is in it.
+    target_link_options(${name} PRIVATE "LINKER:-Map=$<TARGET_FILE:${name}>.map")
   endif()
   set_property(GLOBAL APPEND PROPERTY EXERCISE_PROGRAMS ${name})
 endfunction()

@@ -1,7 +1,7 @@
 # Puts the page together: cmake -DWEB_DIR=... -DSOURCE_DIR=... -DSITE=... -DPROGRAMS_TSV=...
 # -DBIN=... -DMODULES=... -DCOUNT_WORD=... -DLIBRARY=... -DCONSOLE_DIR=... -DGENERATED=...
 # -DPAGE_MODULES=a.js,b.js,... (the page's files copied as they are) -DCOMPILER_FLAGS=flags.json
-# -P assemble.cmake.
+# -DNODE=node -DSYSROOT=... -DBUILTINS=libclang_rt.builtins.a -P assemble.cmake.
 # SITE then holds the page (the number of the programs, COUNT_WORD, written into index.html),
 # its npm assets, programs.json, every program's .wasm (programs/), its source file as it
 # stands in SOURCE_DIR (source/), the console layer as a library with its headers (library/),
@@ -69,19 +69,44 @@ copy(${MODULES}/codemirror/LICENSE ${SITE}/vendor/codemirror.LICENSE.txt)
 # The compiler (Clang and LLD compiled to WebAssembly), fetched by the page only when the learner
 # first edits: it is no file the service worker fetches at its install, but one it keeps once the
 # page has fetched it, under the compiler's version.
+# Its file tree (llvm-resources.tar, which it mounts at /usr) has the system root the prebuilt
+# programs are built against (SYSROOT, with BUILTINS, the build's built-in functions) in place of
+# its own; its version is the package's with that tree's, as a precompiled header and the
+# service worker's copy of the compiler are kept under it.
 set(clang ${MODULES}/@yowasp/clang)
 file(READ ${clang}/package.json clang_package)
 string(JSON clang_version GET "${clang_package}" version)
+set(resources ${SITE}/compiler/llvm-resources.tar)
+if(NOT EXISTS ${resources} OR ${clang}/gen/llvm-resources.tar IS_NEWER_THAN ${resources}
+   OR ${SYSROOT}/assembled.stamp IS_NEWER_THAN ${resources} OR ${BUILTINS} IS_NEWER_THAN ${resources}
+   OR ${WEB_DIR}/toolchain/resources.mjs IS_NEWER_THAN ${resources})
+  file(MAKE_DIRECTORY ${SITE}/compiler)
+  execute_process(
+    COMMAND ${NODE} ${WEB_DIR}/toolchain/resources.mjs ${clang}/gen/llvm-resources.tar ${SYSROOT} ${BUILTINS}
+            ${resources}.new
+    RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "The compiler's file tree could not be written")
+  endif()
+  file(RENAME ${resources}.new ${resources})
+endif()
+made(${resources})
+file(SHA256 ${resources} resources_digest)
+string(SUBSTRING ${resources_digest} 0 12 resources_digest)
+set(clang_version "${clang_version}+${resources_digest}")
 set(EXERCISES_COMPILER_VERSION ${clang_version})
 file(READ ${COMPILER_FLAGS} EXERCISES_COMPILER_FLAGS)
 string(STRIP "${EXERCISES_COMPILER_FLAGS}" EXERCISES_COMPILER_FLAGS)
 configure_file(${WEB_DIR}/compiler-worker.js ${SITE}/compiler-worker.js @ONLY)
 made(${SITE}/compiler-worker.js)
-file(GLOB compiler_files RELATIVE ${clang}/gen ${clang}/gen/bundle.js ${clang}/gen/*.wasm ${clang}/gen/*.tar)
+file(GLOB compiler_files RELATIVE ${clang}/gen ${clang}/gen/bundle.js ${clang}/gen/*.wasm)
+foreach(file ${compiler_files})
+  copy(${clang}/gen/${file} ${SITE}/compiler/${file})
+endforeach()
+list(APPEND compiler_files llvm-resources.tar)
 # Each beside its gzip -9 (file.gz), which the server sends as it is: compressing its 100 MB at
 # each first request took seconds.
 foreach(file ${compiler_files})
-  copy(${clang}/gen/${file} ${SITE}/compiler/${file})
   set(compressed ${SITE}/compiler/${file}.gz)
   if(NOT EXISTS ${compressed} OR ${SITE}/compiler/${file} IS_NEWER_THAN ${compressed})
     file(ARCHIVE_CREATE OUTPUT ${compressed} PATHS ${SITE}/compiler/${file} FORMAT raw COMPRESSION GZip

@@ -24,6 +24,13 @@ source=$work/source
 build=$work/build
 mkdir -p "$source/cmake" "$source/web" "$source/stub" "$source/console" "$work/bin"
 cp "$root/cmake/Exercise.cmake" "$root/cmake/NpmPackages.cmake" "$source/cmake/"
+mkdir -p "$source/web/toolchain" "$source/sysroot/include/c++/v1" "$source/sysroot/include/wasm32-wasip1" \
+  "$source/sysroot/lib/wasm32-wasip1"
+cp "$root/web/toolchain/resources.mjs" "$source/web/toolchain/"
+echo "// the C++ library" >"$source/sysroot/include/c++/v1/string"
+echo "the C library" >"$source/sysroot/lib/wasm32-wasip1/libc.a"
+echo "made of" >"$source/sysroot/assembled.stamp"
+echo "built-in functions" >"$source/stub/builtins.a"
 for file in CMakeLists.txt assemble.cmake index.html style.css app.js line-discipline.js runner.js \
   channel.js messages.js program-worker.js sw-register.js sw.js packages.mjs package.json package-lock.json \
   source-editor.js compiler.js diagnostics.js editor-modules.js compiler-worker.js layout.js; do
@@ -40,10 +47,11 @@ cat >"$source/CMakeLists.txt" <<'CMAKE'
 cmake_minimum_required(VERSION 3.25)
 project(page_stub CXX)
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+list(APPEND CMAKE_MODULE_PATH ${CMAKE_SOURCE_DIR}/cmake)
 include(cmake/Exercise.cmake)
-include(cmake/NpmPackages.cmake)
-set(EXERCISES_NPM_DIR ${CMAKE_BINARY_DIR}/npm)
-install_npm_packages(${EXERCISES_NPM_DIR} ${CMAKE_SOURCE_DIR}/web)
+# A stand-in system root and library of built-in functions, which go into the compiler's tree.
+set(CMAKE_SYSROOT ${CMAKE_SOURCE_DIR}/sysroot)
+set(EXERCISES_BUILTINS ${CMAKE_SOURCE_DIR}/stub/builtins.a)
 add_library(console_library STATIC stub/library.cpp)
 # Written only when they change, as the real build writes them: a new configure is no new page.
 file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/generated/credits.h CONTENT "// credits\n")
@@ -122,8 +130,15 @@ cmp -s "$build/bin/beta.wasm" "$site/programs/beta.wasm" && [ -f "$site/source/s
 [ -f "$site/vendor/codemirror.js" ] && [ -f "$site/library/include/credits.h" ] &&
   [ "$(gzip -dc "$site/compiler/llvm.core.wasm.gz")" = "$(cat "$site/compiler/llvm.core.wasm")" ] &&
   grep -qF '"compiler/llvm.core.wasm"' "$site/sw.js" && grep -qF '1.2.3-stub' "$site/sw.js" &&
-  grep -qF "'1.2.3-stub'" "$site/compiler-worker.js" ||
+  grep -qF "'1.2.3-stub+" "$site/compiler-worker.js" ||
   fail "the editor, the compiler and its gzip in the site"
+# The compiler's tree has the system root and the built-in functions in it, beside what it came
+# with.
+tar tf "$site/compiler/llvm-resources.tar" >"$work/tree" &&
+  grep -qx 'include/c++/v1/string' "$work/tree" && grep -qx 'lib/wasm32-wasip1/libc.a' "$work/tree" &&
+  grep -qx 'lib/wasm32-unknown-wasip1/libclang_rt.builtins.a' "$work/tree" &&
+  [ "$(tar xOf "$site/compiler/llvm-resources.tar" lib/wasm32-unknown-wasip1/libclang_rt.builtins.a)" = "built-in functions" ] ||
+  fail "the system root in the compiler's tree: $(cat "$work/tree")"
 grep -qF 'llvm.core.wasm.gz' "$site/sw.js" && fail "the compiler's gzip is no file the service worker asks for"
 
 # again nothing: the build would do nothing. again WHAT: after WHAT, it puts the page together
