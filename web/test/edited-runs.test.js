@@ -8,8 +8,8 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { ExercisePage, launch, serve } from './harness.js';
-import { firstPrompt, RunPage } from './run-page.js';
+import { ExercisePage, launch, LIVE_STATES, serve } from './harness.js';
+import { dialogueOf, firstPrompt, playDialogue, RunPage, shown } from './run-page.js';
 
 const PROMPT = 'Please enter number [1..3099]: ';
 // The compiler's first fetch, with its warm-up, on a loaded machine; a compile after it.
@@ -185,4 +185,27 @@ test('what runs is what the source pane shows: a kept edit after a reload, an ed
   assert.equal(await page.$eval('#edit', (button) => button.hidden), false);
   await opened.press('c', 'Control');
   assert.deepEqual(await opened.takeProblems(), []);
+});
+
+test('programs compiled in the page play their whole dialogue as the prebuilt ones do', async (t) => {
+  // Cyrillic, colours and a title; a clear screen and a class; text read and written back.
+  for (const program of ['radix-trace', 'numeral-object-reader', 'word-backwards']) {
+    await t.test(program, async () => {
+      const dialogue = dialogueOf(program);
+      await runs.choose(program);
+      await opened.waitForEnding(firstPrompt(program));
+      await runs.openEditor();
+      const original = await opened.page.$eval('#code', (code) => code.textContent);
+      const turns = dialogue.turns.map(({ prompt, answer }) => ({ prompt: shown(prompt), answer: shown(answer) }));
+      await playDialogue(opened, program, shown(dialogue.output), turns, async () => {
+        const { run } = await runs.status();
+        await runs.pasteSource(`${original}\n// Compiled in the page.\n`);
+        await runs.control('Enter');
+        await runs.waitForRun(run, LIVE_STATES, COMPILE_MS);
+      });
+      // The source as it was: no edit kept.
+      await runs.pasteSource(original);
+      assert.deepEqual(await opened.takeProblems(), []);
+    });
+  }
 });

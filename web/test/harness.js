@@ -234,6 +234,12 @@ export const LIVE_STATES = ['running', 'reading', 'paused'];
 // Stop), or stopped with an error (a trap, out of memory, out of stack).
 const OVER_STATES = ['ended', 'interrupted', 'failed'];
 
+// Firefox's message for a request its service worker failed to answer: the fetch of a page that
+// has gone is cancelled.
+const INTERCEPTION_CANCELLED = /^Failed to load ‘[^’]*’\. A ServiceWorker intercepted the request and encountered an unexpected error\.$/;
+// How long after a navigation its cancelled requests may still be told of.
+const NAVIGATION_SETTLES_MS = 2000;
+
 // The page, with every uncaught error and console error it reports collected in `problems`.
 export class ExercisePage {
   static async open(browser, address) {
@@ -248,7 +254,15 @@ export class ExercisePage {
   constructor(page) {
     this.page = page;
     this.problems = [];
-    page.on('pageerror', (error) => this.problems.push(`uncaught: ${error.message}`));
+    page.on('pageerror', (error) => {
+      // Firefox's word for a request of the page that the service worker could not answer as
+      // the page went (a reload of the test's cancelled it): told without the request, as the
+      // page's own error, while the navigation is under way or just after it.
+      if (INTERCEPTION_CANCELLED.test(error.message) && Date.now() - lastNavigation < NAVIGATION_SETTLES_MS) {
+        return;
+      }
+      this.problems.push(`uncaught: ${error.message}`);
+    });
     page.on('console', (message) => {
       if (message.type() === 'error' || message.type() === 'warn') {
         this.problems.push(`console ${message.type()}: ${message.text()}`);
@@ -262,6 +276,8 @@ export class ExercisePage {
     // way (Firefox's BiDi may tell of the page's last requests after its reload has begun).
     let navigations = 0;
     let navigating = 0;
+    // When the test's last navigation ended (Infinity while one is under way).
+    let lastNavigation = -Infinity;
     const begun = new WeakMap();
     page.on('request', (request) => begun.set(request, navigating > 0 ? -1 : navigations));
     for (const method of ['goto', 'reload']) {
@@ -269,10 +285,13 @@ export class ExercisePage {
       page[method] = async (...args) => {
         ++navigations;
         ++navigating;
+        lastNavigation = Infinity;
         try {
           return await navigate(...args);
         } finally {
-          --navigating;
+          if (--navigating === 0) {
+            lastNavigation = Date.now();
+          }
         }
       };
     }

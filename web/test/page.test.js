@@ -8,6 +8,7 @@ import path from 'node:path';
 import { after, before, test } from 'node:test';
 
 import { ExercisePage, launch, openInLanguage, ROOT, serve } from './harness.js';
+import { onScreen, playDialogue, transcript, waitForScreen as waitForScreenOf } from './run-page.js';
 import * as windows1251 from './windows1251.js';
 
 const NATIVE = process.env.EXERCISES_NATIVE_DIR ?? path.join(ROOT, 'build/release/bin');
@@ -30,38 +31,6 @@ function nativeOutput(program, input) {
   return windows1251.decode(result.stdout);
 }
 
-// What the terminal shows for a text written to it: tabs to the next multiple of 8 columns,
-// each line without its trailing blanks, no empty lines at the end (as ExercisePage.screen()).
-function onScreen(text) {
-  const lines = text.split('\n').map((line) => {
-    let expanded = '';
-    for (const character of line) {
-      expanded += character === '\t' ? ' '.repeat(8 - (expanded.length % 8)) : character;
-    }
-    return expanded.trimEnd();
-  });
-  while (lines.length > 0 && lines[lines.length - 1] === '') {
-    lines.pop();
-  }
-  return lines.join('\n');
-}
-
-// The screen of a run: the native output with each answer echoed after its prompt.
-function transcript(output, turns) {
-  const steps = [];
-  let at = 0;
-  let shownSoFar = '';
-  for (const { prompt, answer } of turns) {
-    const found = output.indexOf(prompt, at);
-    assert.notEqual(found, -1, `prompt ${JSON.stringify(prompt)} in the native output`);
-    shownSoFar += output.slice(at, found + prompt.length);
-    steps.push({ screen: shownSoFar, answer });
-    shownSoFar += answer;
-    at = found + prompt.length;
-  }
-  return { steps, rest: output.slice(at) };
-}
-
 let server;
 let browser;
 let page;
@@ -81,27 +50,12 @@ async function expectNoProblems() {
   assert.deepEqual(await page.takeProblems(), [], 'errors in the page');
 }
 
-async function waitForScreen(expected, what) {
-  const wanted = onScreen(expected);
-  await page.waitForScreen((screen) => screen === wanted, `${what}:\n${wanted}\n`);
-}
+const waitForScreen = (expected, what) => waitForScreenOf(page, expected, what);
 
-// Plays a run to its end: each answer typed key by key once the screen shows everything up to
-// its prompt, then a key at the pause. `start` starts the program (by default a click in the
+// Plays a run to its end (run-page.js); `start` starts the program (by default a click in the
 // list).
-async function play(program, output, turns, start = () => page.choose(program)) {
-  await start();
-  const { steps, rest } = transcript(output, turns);
-  for (const [k, { screen, answer }] of steps.entries()) {
-    await waitForScreen(screen, `${program} before answer ${k + 1}`);
-    await page.type(answer);
-  }
-  const whole = steps.length > 0 ? steps.at(-1).screen + steps.at(-1).answer + rest : rest;
-  await waitForScreen(whole + INVITATION, `${program} at its pause`);
-  await page.press('x');
-  assert.equal(await page.waitForEnd(), `${program} has ended.`);
-  assert.equal(await page.screen(), onScreen(`${whole}${INVITATION}\n`));
-}
+const play = (program, output, turns, start = () => page.choose(program)) =>
+  playDialogue(page, program, output, turns, start);
 
 test('every program plays its whole dialogue as it does natively', async (t) => {
   for (const dialogue of table) {

@@ -1,6 +1,7 @@
 // What the tests of runs (runs.test.js, edited-runs.test.js) share: the page's run as its status
 // line tells it (data-state, data-run), the dialogue table, and the editor driven as a learner
 // drives it.
+import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
 import path from 'node:path';
 
@@ -27,6 +28,63 @@ export function nativeStart(program) {
     }
     return expanded.trimEnd();
   }).join('\n');
+}
+
+// What the terminal shows for a text written to it: tabs to the next multiple of 8 columns,
+// each line without its trailing blanks, no empty lines at the end (as ExercisePage.screen()).
+export function onScreen(text) {
+  const lines = text.split('\n').map((line) => {
+    let expanded = '';
+    for (const character of line) {
+      expanded += character === '\t' ? ' '.repeat(8 - (expanded.length % 8)) : character;
+    }
+    return expanded.trimEnd();
+  });
+  while (lines.length > 0 && lines[lines.length - 1] === '') {
+    lines.pop();
+  }
+  return lines.join('\n');
+}
+
+// The screen of a run: the native output with each answer echoed after its prompt.
+export function transcript(output, turns) {
+  const steps = [];
+  let at = 0;
+  let shownSoFar = '';
+  for (const { prompt, answer } of turns) {
+    const found = output.indexOf(prompt, at);
+    assert.notEqual(found, -1, `prompt ${JSON.stringify(prompt)} in the native output`);
+    shownSoFar += output.slice(at, found + prompt.length);
+    steps.push({ screen: shownSoFar, answer });
+    shownSoFar += answer;
+    at = found + prompt.length;
+  }
+  return { steps, rest: output.slice(at) };
+}
+
+// Waits until `opened` (an ExercisePage) shows what the terminal shows for `expected`.
+export async function waitForScreen(opened, expected, what) {
+  const wanted = onScreen(expected);
+  await opened.waitForScreen((screen) => screen === wanted, `${what}:\n${wanted}\n`);
+}
+
+const INVITATION = 'Press any key to continue . . . ';
+
+// Plays a run of `program` on `opened` (an ExercisePage) to its end, as the native program's
+// `output` for the answers of `turns` says: `start` starts it, each answer is typed key by key
+// once the screen shows everything up to its prompt, then a key at the pause.
+export async function playDialogue(opened, program, output, turns, start) {
+  await start();
+  const { steps, rest } = transcript(output, turns);
+  for (const [k, { screen, answer }] of steps.entries()) {
+    await waitForScreen(opened, screen, `${program} before answer ${k + 1}`);
+    await opened.type(answer);
+  }
+  const whole = steps.length > 0 ? steps.at(-1).screen + steps.at(-1).answer + rest : rest;
+  await waitForScreen(opened, whole + INVITATION, `${program} at its pause`);
+  await opened.press('x');
+  assert.equal(await opened.waitForEnd(), `${program} has ended.`);
+  assert.equal(await opened.screen(), onScreen(`${whole}${INVITATION}\n`));
 }
 
 // An ExercisePage (harness.js) with its runs.
