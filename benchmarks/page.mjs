@@ -9,7 +9,8 @@
 // 2. The size of each program's .wasm, compressed with gzip -9.
 // 3. figure-census over 1..100,000 (3.4 MB of output): from the Enter after 100000 to its last
 //    prompt on the screen, against writing the same bytes into the same terminal directly (to
-//    the frame that shows them). Medians of RUNS. (BENCHMARK_OUTPUT_ONLY=1: this one alone.)
+//    the frame that shows them); and the same census compiled in the page, against the prebuilt
+//    one. Medians of RUNS. (BENCHMARK_OUTPUT_ONLY=1: this one alone.)
 // 4. An edited numeral-writer (its prompt changed): from Run to the edited program's first prompt.
 //    First ever (a new browser context: the compiler fetched from the local server, the Edit
 //    clicked just before), first of a visit (a new page in that context: the compiler kept by
@@ -152,27 +153,56 @@ async function measureOutput() {
   const thirdPrompt = windows1251.decode(Uint8Array.from(census.turns[2].prompt, (c) => c.charCodeAt(0)));
   const from = output.indexOf(secondPrompt) + secondPrompt.length;
   const afterAnswer = output.slice(from, output.indexOf(thirdPrompt, from) + thirdPrompt.length);
+  // From the answer 100000 of the census running on `page` (at its first prompt) to its last
+  // prompt; the run then ends.
+  const throughCensus = async (page) => {
+    await page.type('1\n');
+    await page.waitForEnding(firstPrompt({ turns: [census.turns[1]] }));
+    const ms = await untilLineShown(page, 'input', '100000\r', lastPrompt);
+    await page.type('n\n');
+    await page.waitForEnding('Press any key to continue . . . ');
+    await page.press('x');
+    await page.waitForEnd();
+    return ms;
+  };
   const through = [];
   const direct = [];
   for (let k = 0; k < runs; ++k) {
     const context = await browser.createBrowserContext();
     const page = await ExercisePage.open(context, server.address);
     await timeToPrompt(page, 'figure-census', firstPrompt(census));
-    await page.type('1\n');
-    await page.waitForEnding(firstPrompt({ turns: [census.turns[1]] }));
-    through.push(await untilLineShown(page, 'input', '100000\r', lastPrompt));
-    await page.type('n\n');
-    await page.press('x');
-    await page.waitForEnd();
+    through.push(await throughCensus(page));
     direct.push(await untilLineShown(page, 'write', afterAnswer.replaceAll('\n', '\r\n'), lastPrompt));
     if (page.problems.length > 0) {
       throw new Error(`errors in the page: ${page.problems.join('; ')}`);
     }
     await context.close();
   }
+  const list = (values) => values.map((ms) => ms.toFixed(0)).join(', ');
   console.log(`figure-census 1..100,000 to its last prompt: ${median(through).toFixed(0)} ms ` +
-    `(${through.map((ms) => ms.toFixed(0)).join(', ')}); written directly: ${median(direct).toFixed(0)} ms ` +
-    `(${direct.map((ms) => ms.toFixed(0)).join(', ')}); ratio ${(median(through) / median(direct)).toFixed(2)}`);
+    `(${list(through)}); written directly: ${median(direct).toFixed(0)} ms ` +
+    `(${list(direct)}); ratio ${(median(through) / median(direct)).toFixed(2)}`);
+
+  // The same census compiled in the page (its source with a comment added, Run), on one page.
+  const context = await browser.createBrowserContext();
+  const page = await openEditing(context, 'figure-census');
+  const compiled = [];
+  for (let k = 0; k < runs; ++k) {
+    await page.page.evaluate((mark) => {
+      const { view } = window.exercisePage.editor();
+      view.dispatch({ changes: { from: view.state.doc.length, insert: `// ${mark}\n` } });
+      document.getElementById('run-edited').click();
+    }, `run ${k}`);
+    await page.page.waitForFunction(() => document.getElementById('status').dataset.state === 'reading', { timeout: 240000 });
+    await page.waitForEnding(firstPrompt(census));
+    compiled.push(await throughCensus(page));
+  }
+  if (page.problems.length > 0) {
+    throw new Error(`errors in the page: ${page.problems.join('; ')}`);
+  }
+  await context.close();
+  console.log(`the same census compiled in the page: ${median(compiled).toFixed(0)} ms (${list(compiled)}); ` +
+    `ratio to the prebuilt one ${(median(compiled) / median(through)).toFixed(2)}`);
 }
 
 // 4. The edited program: from Run to its first prompt, in milliseconds. The edit puts `mark`
@@ -213,10 +243,10 @@ function timeToEditedPrompt(page, mark) {
   );
 }
 
-async function openEditing(context) {
+async function openEditing(context, program = 'numeral-writer') {
   const page = await ExercisePage.open(context, server.address);
   await page.page.evaluate(() => navigator.serviceWorker.ready);
-  await page.choose('numeral-writer');
+  await page.choose(program);
   // The source's Edit, or a kept edit's button, which opens it (and runs it).
   await page.page.waitForFunction(() => !document.getElementById('edit').hidden || !document.getElementById('kept-edit').hidden);
   await page.page.click((await page.page.$eval('#edit', (button) => button.hidden)) ? '#open-edit' : '#edit');

@@ -17,7 +17,14 @@ import { Layout } from './layout.js';
 
 hljs.registerLanguage('cpp', cpp);
 
+// Runs `task` when the page has nothing else to do (or soon, where the browser cannot tell).
+const whenIdle = (task) =>
+  (window.requestIdleCallback === undefined ? setTimeout(task, 50) : requestIdleCallback(task, { timeout: 500 }));
+
 const PAGE_TITLE = document.title;
+// How long after an exercise is chosen its source is highlighted, in milliseconds: the program
+// gets to its first prompt in less.
+const HIGHLIGHT_AFTER_MS = 250;
 
 const list = document.getElementById('programs');
 const chosen = document.getElementById('chosen');
@@ -64,15 +71,22 @@ const terminal = new Terminal({
     brightWhite: '#f2f2f2',
   },
 });
-// The terminal is drawn at the first exercise chosen: until then its room is kept (layout.js),
-// and the page is ready sooner.
-function openTerminal() {
+// The terminal is drawn when the page is idle after its start, or at the first exercise chosen
+// if that comes first: until then its room is kept (layout.js), and the page is ready sooner.
+// Until an exercise is chosen it is inert: no key goes to it, nor does a screen reader read it.
+const terminalBox = document.getElementById('terminal');
+terminalBox.inert = true;
+function drawTerminal() {
   if (terminal.element === undefined) {
-    terminal.open(document.getElementById('terminal'));
+    terminal.open(terminalBox);
     forwardSoftKeyboardText(terminal);
     letFocusLeaveTerminal(terminal);
     layout.apply();
   }
+}
+function openTerminal() {
+  drawTerminal();
+  terminalBox.inert = false;
 }
 const layout = new Layout(terminal, {
   main: document.querySelector('main'),
@@ -435,9 +449,18 @@ async function showSource(program) {
   if (shown !== program) {
     return;
   }
-  code.innerHTML = hljs.highlight(originals.get(program.name), { language: 'cpp' }).value;
+  // The text at once, highlighted a moment later when the page is idle: the program chosen
+  // with it gets to its first prompt first.
+  const text = originals.get(program.name);
+  code.textContent = text;
   showSourceButtons();
+  setTimeout(() => whenIdle(() => {
+    if (shown === program && code.textContent === text) {
+      code.innerHTML = hljs.highlight(text, { language: 'cpp' }).value;
+    }
+  }), HIGHLIGHT_AFTER_MS);
 }
+
 
 sourceRetry.addEventListener('click', () => {
   if (shown !== null) {
@@ -512,6 +535,11 @@ resetButton.addEventListener('click', () => {
 // The run on the terminal ends first.
 async function start(program, edit = null) {
   current?.replace();
+  // The prebuilt program is fetched and compiled (off the page's thread) while the page gets
+  // the terminal ready.
+  if (edit === null && window.crossOriginIsolated) {
+    load(program.name);
+  }
   for (const button of list.querySelectorAll('button')) {
     button.setAttribute('aria-current', String(button.dataset.program === program.name));
   }
@@ -686,6 +714,7 @@ if (named() !== undefined) {
 if (window.crossOriginIsolated) {
   warmUp();
 }
+whenIdle(drawTerminal);
 // What the page's tests read: the terminal, as a person sees it.
 window.exercisePage = { terminal, editor: () => editor, compilerStarted: () => compiler.worker !== null };
 document.body.dataset.ready = 'true';
