@@ -9,8 +9,9 @@
 // 2. The size of each program's .wasm, compressed with gzip -9.
 // 3. figure-census over 1..100,000 (3.4 MB of output): from the Enter after 100000 to its last
 //    prompt on the screen, against writing the same bytes into the same terminal directly (to
-//    the frame that shows them); and the same census compiled in the page, against the prebuilt
-//    one. Medians of RUNS. (BENCHMARK_OUTPUT_ONLY=1: this one alone.)
+//    the frame that shows them), each on a terminal that has drawn the same bytes once before;
+//    and the same census compiled in the page, against the prebuilt one. Medians of RUNS.
+//    (BENCHMARK_OUTPUT_ONLY=1: this one alone.)
 // 4. An edited numeral-writer (its prompt changed): from Run to the edited program's first prompt.
 //    First ever (a new browser context: the compiler fetched from the local server, the Edit
 //    clicked just before), first of a visit (a new page in that context: the compiler kept by
@@ -170,9 +171,14 @@ async function measureOutput() {
   for (let k = 0; k < runs; ++k) {
     const context = await browser.createBrowserContext();
     const page = await ExercisePage.open(context, server.address);
+    // The terminal warmed up first, by the same bytes (its first screenfuls of a visit are
+    // slower to draw), for the program's output and the direct writing alike.
+    const written = afterAnswer.replaceAll('\n', '\r\n');
+    await timeToPrompt(page, 'figure-census', firstPrompt(census));
+    await untilLineShown(page, 'write', written, lastPrompt);
     await timeToPrompt(page, 'figure-census', firstPrompt(census));
     through.push(await throughCensus(page));
-    direct.push(await untilLineShown(page, 'write', afterAnswer.replaceAll('\n', '\r\n'), lastPrompt));
+    direct.push(await untilLineShown(page, 'write', written, lastPrompt));
     if (page.problems.length > 0) {
       throw new Error(`errors in the page: ${page.problems.join('; ')}`);
     }
