@@ -393,12 +393,14 @@ function showProblems(run, text, kind = 'errors') {
 // the page.
 async function openEditor(program, text) {
   closeEditor();
-  // The learner edits: the compiler comes, and gets ready, meanwhile.
-  compiler.warm();
   editButton.disabled = true;
   openEditButton.disabled = true;
+  // The learner edits: the compiler comes, and gets ready, meanwhile; asked for once the editor
+  // is on its way, so that the editor's few hundred KB do not wait behind its 105 MB.
+  const editorLoaded = loadEditor();
+  compiler.warm();
   try {
-    await loadEditor();
+    await editorLoaded;
   } finally {
     editButton.disabled = false;
     openEditButton.disabled = false;

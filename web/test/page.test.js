@@ -263,16 +263,27 @@ test('Ctrl-C ends a long computation at once, and the page answers all the while
   await page.waitForEnding(shown(table.find((entry) => entry.program === 'figure-census').turns[0].prompt));
   await page.type('1\n2000000\n');
   await page.waitForScreen((screen) => /Chisloto \d{4,}/.test(screen), 'the computation under way');
-  // The page answers within 250 ms while the program computes and writes (and where it does
-  // not, the program is ended all the same, for the tests after this one).
+  // The page answers within 250 ms while the program computes and writes: a task it is given
+  // runs that soon, ten times over a second and a half, as the page itself measures it (what the
+  // test's own process and the browser's protocol take on a loaded machine is not the page's).
+  // Where it does not, the program is ended all the same, for the tests after this one.
   try {
-    for (let k = 0; k < 10; ++k) {
-      const asked = Date.now();
-      await page.page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 0)));
-      const took = Date.now() - asked;
-      assert.ok(took < 250, `the page took ${took} ms to answer`);
-      await new Promise((resolve) => setTimeout(resolve, 100));
-    }
+    const answers = await page.page.evaluate(() => new Promise((resolve) => {
+      const took = [];
+      const ask = () => {
+        const asked = performance.now();
+        setTimeout(() => {
+          took.push(Math.round(performance.now() - asked));
+          if (took.length === 10) {
+            resolve(took);
+          } else {
+            setTimeout(ask, 100);
+          }
+        }, 0);
+      };
+      ask();
+    }));
+    assert.ok(Math.max(...answers) < 250, `the page took ${answers.join(', ')} ms to answer`);
   } catch (error) {
     await page.press('c', 'Control');
     await page.waitForEnd(10000);
