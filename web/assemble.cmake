@@ -78,7 +78,8 @@ file(READ ${clang}/package.json clang_package)
 string(JSON clang_version GET "${clang_package}" version)
 set(resources ${SITE}/compiler/llvm-resources.tar)
 if(NOT EXISTS ${resources} OR ${clang}/gen/llvm-resources.tar IS_NEWER_THAN ${resources}
-   OR ${SYSROOT}/assembled.stamp IS_NEWER_THAN ${resources} OR ${BUILTINS} IS_NEWER_THAN ${resources}
+   OR ${SYSROOT}/lib/wasm32-wasip1/libc++.a IS_NEWER_THAN ${resources}
+   OR ${SYSROOT}/lib/wasm32-wasip1/libc.a IS_NEWER_THAN ${resources} OR ${BUILTINS} IS_NEWER_THAN ${resources}
    OR ${WEB_DIR}/toolchain/resources.mjs IS_NEWER_THAN ${resources})
   file(MAKE_DIRECTORY ${SITE}/compiler)
   execute_process(

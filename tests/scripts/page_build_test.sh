@@ -24,12 +24,12 @@ source=$work/source
 build=$work/build
 mkdir -p "$source/cmake" "$source/web" "$source/stub" "$source/console" "$work/bin"
 cp "$root/cmake/Exercise.cmake" "$root/cmake/NpmPackages.cmake" "$source/cmake/"
-mkdir -p "$source/web/toolchain" "$source/sysroot/include/c++/v1" "$source/sysroot/include/wasm32-wasip1" \
-  "$source/sysroot/lib/wasm32-wasip1"
+mkdir -p "$source/web/toolchain" "$source/sysroot/include/wasm32-wasip1/c++/v1" "$source/sysroot/lib/wasm32-wasip1"
 cp "$root/web/toolchain/resources.mjs" "$source/web/toolchain/"
-echo "// the C++ library" >"$source/sysroot/include/c++/v1/string"
+echo "// the C++ library" >"$source/sysroot/include/wasm32-wasip1/c++/v1/string"
+echo "// the C library" >"$source/sysroot/include/wasm32-wasip1/stdio.h"
 echo "the C library" >"$source/sysroot/lib/wasm32-wasip1/libc.a"
-echo "made of" >"$source/sysroot/assembled.stamp"
+echo "the C++ library" >"$source/sysroot/lib/wasm32-wasip1/libc++.a"
 echo "built-in functions" >"$source/stub/builtins.a"
 for file in CMakeLists.txt assemble.cmake index.html style.css app.js line-discipline.js runner.js \
   channel.js messages.js program-worker.js sw-register.js sw.js packages.mjs package.json package-lock.json \
@@ -135,7 +135,8 @@ cmp -s "$build/bin/beta.wasm" "$site/programs/beta.wasm" && [ -f "$site/source/s
 # The compiler's tree has the system root and the built-in functions in it, beside what it came
 # with.
 tar tf "$site/compiler/llvm-resources.tar" >"$work/tree" &&
-  grep -qx 'include/c++/v1/string' "$work/tree" && grep -qx 'lib/wasm32-wasip1/libc.a' "$work/tree" &&
+  grep -qx 'include/c++/v1/string' "$work/tree" && grep -qx 'include/wasm32-wasip1/stdio.h' "$work/tree" &&
+  ! grep -q 'include/wasm32-wasip1/c++' "$work/tree" && grep -qx 'lib/wasm32-wasip1/libc.a' "$work/tree" &&
   grep -qx 'lib/wasm32-unknown-wasip1/libclang_rt.builtins.a' "$work/tree" &&
   [ "$(tar xOf "$site/compiler/llvm-resources.tar" lib/wasm32-unknown-wasip1/libclang_rt.builtins.a)" = "built-in functions" ] ||
   fail "the system root in the compiler's tree: $(cat "$work/tree")"

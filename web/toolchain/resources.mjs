@@ -6,8 +6,9 @@
 // PACKAGED.tar is the compiler's own tree, which it mounts at /usr: at once Clang's resource
 // folder (include/ with Clang's own headers, lib/wasm32-unknown-wasip1/ with its built-in
 // functions) and its system root (include/wasm32-wasip1/, include/c++/v1/, lib/wasm32-wasip1/).
-// OUT.tar keeps Clang's own headers and takes the rest from SYSROOT (laid out the same) and the
-// built-in functions from BUILTINS, the library the build's Clang links. Written as the compiler
+// OUT.tar keeps Clang's own headers and takes the rest from SYSROOT (include/wasm32-wasip1/ with
+// the C++ library's headers in c++/v1/, lib/wasm32-wasip1/) and the built-in functions from
+// BUILTINS, the library the build's Clang links. Written as the compiler
 // reads a tree: plain ustar entries, every folder before what it holds, names of at most 99 bytes.
 import { readdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -58,10 +59,15 @@ for (const entry of entries(readFileSync(packaged))) {
     tree.set(entry.name, entry.folder ? null : entry.data);
   }
 }
-function addTree(folder, name) {
+// The C++ library's headers go to include/c++/v1, where Clang looks for them as well, and where
+// their names are short enough for the compiler to read.
+function addTree(folder, name, skip = null) {
   addFolders(`${name}/x`);
   for (const item of readdirSync(folder, { withFileTypes: true })) {
     const path = join(folder, item.name);
+    if (item.name === skip) {
+      continue;
+    }
     if (statSync(path).isDirectory()) {
       addTree(path, `${name}/${item.name}`);
     } else {
@@ -69,9 +75,9 @@ function addTree(folder, name) {
     }
   }
 }
-for (const part of ['include/c++', 'include/wasm32-wasip1', 'lib/wasm32-wasip1']) {
-  addTree(join(sysroot, part), part);
-}
+addTree(join(sysroot, 'include/wasm32-wasip1'), 'include/wasm32-wasip1', 'c++');
+addTree(join(sysroot, 'include/wasm32-wasip1/c++'), 'include/c++');
+addTree(join(sysroot, 'lib/wasm32-wasip1'), 'lib/wasm32-wasip1');
 addFolders('lib/wasm32-unknown-wasip1/x');
 tree.set('lib/wasm32-unknown-wasip1/libclang_rt.builtins.a', readFileSync(builtins));
 
