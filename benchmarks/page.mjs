@@ -208,7 +208,8 @@ async function measureOutput() {
   }
   await context.close();
   console.log(`the same census compiled in the page: ${median(compiled).toFixed(0)} ms (${list(compiled)}); ` +
-    `ratio to the prebuilt one ${(median(compiled) / median(through)).toFixed(2)}`);
+    `ratio to the prebuilt one ${(median(compiled) / median(through)).toFixed(2)}, ` +
+    `to the direct write ${(median(compiled) / median(direct)).toFixed(2)}`);
 }
 
 // 4. The edited program: from Run to its first prompt, in milliseconds. The edit puts `mark`
