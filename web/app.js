@@ -463,7 +463,6 @@ async function showSource(program) {
   }), HIGHLIGHT_AFTER_MS);
 }
 
-
 sourceRetry.addEventListener('click', () => {
   if (shown !== null) {
     showSource(shown);
