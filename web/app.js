@@ -396,14 +396,14 @@ async function openEditor(program, text) {
   editButton.disabled = true;
   openEditButton.disabled = true;
   // The learner edits: the compiler comes, and gets ready, meanwhile; asked for once the editor
-  // is on its way, so that the editor's few hundred KB do not wait behind its 105 MB.
-  const editorLoaded = loadEditor();
-  compiler.warm();
+  // is loaded, so that the editor does not wait behind its 105 MB and the compile of its 75 MB
+  // module, which take every processor the browser has.
   try {
-    await editorLoaded;
+    await loadEditor();
   } finally {
     editButton.disabled = false;
     openEditButton.disabled = false;
+    compiler.warm();
   }
   if (shown !== program) {
     return false;
