@@ -201,7 +201,8 @@ test('programs compiled in the page play their whole dialogue as the prebuilt on
         const { run } = await runs.status();
         await runs.pasteSource(`${original}\n// Compiled in the page.\n`);
         await runs.control('Enter');
-        await runs.waitForRun(run, LIVE_STATES, COMPILE_MS);
+        // (The first after the reload above is a new compiler's first compile.)
+        await runs.waitForRun(run, LIVE_STATES, FIRST_COMPILE_MS);
       });
       // The source as it was: no edit kept.
       await runs.pasteSource(original);
