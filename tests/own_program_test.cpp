@@ -31,10 +31,11 @@ std::string cp1251(std::string_view utf8) {
   return testing_support::iconv_text(utf8, "UTF-8", "CP1251");
 }
 
-// Whether the terminal is back in its line mode (a line is being read) within a while.
-bool line_mode_comes(const Terminal& terminal) {
+// Whether the terminal comes into its line mode (a line is being read), or out of it (keys are
+// taken one at a time), within a while.
+bool line_mode_comes(const Terminal& terminal, bool line_mode = true) {
   for (int k = 0; k < 200; ++k) {
-    if ((terminal.modes().c_lflag & ICANON) != 0) {
+    if (((terminal.modes().c_lflag & ICANON) != 0) == line_mode) {
       return true;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -78,6 +79,7 @@ TEST_F(OwnProgramOnTerminal, GetchTakesKeysWithoutEnterOrEcho) {
   Terminal terminal("own-keys", utf8_terminal);
   const std::string prompt = "Keys (q ends): ";
   ASSERT_TRUE(terminal.wait_for(prompt)) << terminal.shown();
+  ASSERT_TRUE(line_mode_comes(terminal, false)) << "_getch takes keys one at a time";
   // Typed ahead, all at once: every key is kept, a Cyrillic letter is its Windows-1251 byte,
   // Enter 13, Backspace 8, and the special keys give Windows' two codes.
   terminal.send(
@@ -104,6 +106,7 @@ TEST_F(OwnProgramOnTerminal, GetchTakesKeysWithoutEnterOrEcho) {
 TEST_F(OwnProgramOnTerminal, CtrlCAtGetchRestoresTheModes) {
   Terminal terminal("own-keys", utf8_terminal);
   ASSERT_TRUE(terminal.wait_for("Keys (q ends): ")) << terminal.shown();
+  ASSERT_TRUE(line_mode_comes(terminal, false)) << "_getch takes keys one at a time";
   terminal.send("a");
   ASSERT_TRUE(terminal.wait_for("97 ")) << terminal.shown();
   terminal.send("\x03");
@@ -183,8 +186,16 @@ TEST(OwnProgramThroughPipes, EveryStandardHeaderAtOnce) {
     GTEST_SKIP() << "programs of one's own are built for this system only";
   }
   const auto run = testing_support::run("own-everything", "12 30 12 18\n");
-  EXPECT_EQ(run.out, "12x2 18x1 30x1 sum 72, gcd 6\n");
+  EXPECT_EQ(run.out, "12x2 18x1 30x1 sum 72, gcd 6\n" + cp1251("Готово\n"));
   EXPECT_EQ(run.status, 0);
+}
+
+// ios::sync_with_stdio(false) leaves the streams to the console: Windows-1251 is still shown.
+TEST_F(OwnProgramOnTerminal, StreamsWithoutStdioStayTheConsoles) {
+  Terminal terminal("own-everything", utf8_terminal);
+  terminal.send("12 30\r\x04");
+  ASSERT_TRUE(terminal.wait_for("12x1 30x1 sum 42, gcd 6\r\nГотово\r\n")) << terminal.shown();
+  EXPECT_EQ(terminal.wait_exit(), 0);
 }
 
 }  // namespace
