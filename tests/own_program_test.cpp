@@ -147,7 +147,10 @@ TEST_F(OwnProgramOnTerminal, ColoursTitleCursorAndClearScreen) {
   ASSERT_TRUE(terminal.wait_for("here")) << terminal.shown();
   EXPECT_TRUE(terminal.running()) << "Sleep showed nothing before it waited";
   ASSERT_TRUE(terminal.wait_for("done\r\n")) << terminal.shown();
-  pause_ends_the_run(terminal);
+  EXPECT_TRUE(terminal.keeps_waiting()) << "the pause did not wait for a key";
+  terminal.send("x");
+  EXPECT_EQ(terminal.wait_exit(), 0);
+  EXPECT_TRUE(same_modes(terminal.modes(), terminal.modes_at_start()));
 
   const std::string& shown = terminal.shown();
   const std::string_view expected[] = {
@@ -157,7 +160,7 @@ TEST_F(OwnProgramOnTerminal, ColoursTitleCursorAndClearScreen) {
       "\033[0;91mred\r\n",
       "\033[0;37m\033[3;5Hhere\r\ncolor 77: 1\r\n",
       "'dir' is not recognized as an internal or external command,\r\n"
-      "operable program or batch file.\r\ndir: 1\r\n",
+      "operable program or batch file.\r\ndir: 1\r\nquiet dir: 1\r\n",
       "\033[H\033[2J\033[3Jdone\r\n",
   };
   std::size_t from = 0;
@@ -167,8 +170,9 @@ TEST_F(OwnProgramOnTerminal, ColoursTitleCursorAndClearScreen) {
         << testing::PrintToString(text) << " in " << testing::PrintToString(shown);
     from = at + text.size();
   }
-  // At the end the text colour and the screen's colours are the terminal's own again.
-  EXPECT_EQ(shown.substr(from), std::string(invitation) + "\r\n\033[0m\033]110\a\033]111\a");
+  // "pause > nul" shows nothing; at the end the text colour and the screen's colours are the
+  // terminal's own again.
+  EXPECT_EQ(shown.substr(from), "\033[0m\033]110\a\033]111\a");
 }
 
 TEST(OwnProgramThroughPipes, ScreenCallsShowNothingInRedirectedOutput) {
@@ -176,7 +180,7 @@ TEST(OwnProgramThroughPipes, ScreenCallsShowNothingInRedirectedOutput) {
     GTEST_SKIP() << "programs of one's own are built for this system only";
   }
   const auto run = testing_support::run("own-screen", "");
-  EXPECT_EQ(run.out, "red\nhere\ncolor 77: 1\ndir: 1\ndone\n");
+  EXPECT_EQ(run.out, "red\nhere\ncolor 77: 1\ndir: 1\nquiet dir: 1\ndone\n");
   EXPECT_EQ(run.err, unknown_command);
   EXPECT_EQ(run.status, 0);
 }

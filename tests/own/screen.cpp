@@ -1,4 +1,5 @@
-// Colours, the title, the cursor, a clear screen and a command the console does not know.
+// Colours, the title, the cursor, a clear screen, a command the console does not know, and a
+// pause without a word.
 #include <windows.h>
 
 #include <iostream>
@@ -18,8 +19,10 @@ int main() {
   cout << endl << "color 77: " << system("color 77") << endl;
   int status = system("dir");
   cout << "dir: " << status << endl;
+  status = system("dir 2>nul");
+  cout << "quiet dir: " << status << endl;
   system("cls");
   cout << "done" << endl;
-  system("pause");
+  system("pause > nul");
   return 0;
 }
