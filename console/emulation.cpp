@@ -601,6 +601,13 @@ bool key_waiting() {
   return !console.key_codes.empty() || !console.key_bytes.empty() || platform::keys_waiting();
 }
 
+void streams_changed() {
+  end_keys();
+  State& console = state();
+  console.output_terminal = platform::output_is_terminal();
+  console.input_terminal = platform::input_is_terminal();
+}
+
 }  // namespace emulation
 
 // The exercises' commands; any other has no effect here.

@@ -48,4 +48,8 @@ int read_key_code(bool echo);
 // Whether a key is waiting (or input remains, from a file or a pipe), without waiting for one.
 bool key_waiting();
 
+// Takes standard input and output as they are now, after a file was put in the place of one
+// (freopen): a file shows nothing of the console's own, and is read and written byte for byte.
+void streams_changed();
+
 }  // namespace console::emulation

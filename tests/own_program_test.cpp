@@ -7,6 +7,8 @@
 #include <termios.h>
 
 #include <chrono>
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -200,6 +202,49 @@ TEST_F(OwnProgramOnTerminal, StreamsWithoutStdioStayTheConsoles) {
   terminal.send("12 30\r\x04");
   ASSERT_TRUE(terminal.wait_for("12x1 30x1 sum 42, gcd 6\r\nГотово\r\n")) << terminal.shown();
   EXPECT_EQ(terminal.wait_exit(), 0);
+}
+
+// printf and scanf go through the console as std::cout and std::cin do, in their order; a
+// file freopen puts in the place of standard input is read by both.
+class NumbersFile {
+ public:
+  NumbersFile() {
+    std::ofstream(path_) << "5 7\n";
+  }
+  ~NumbersFile() {
+    std::remove(path_.c_str());
+  }
+  const std::string& path() const {
+    return path_;
+  }
+
+ private:
+  // One file a test, as tests run at the same time.
+  std::string path_ = testing::TempDir() + "own-numbers-" +
+                      testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt";
+};
+
+TEST_F(OwnProgramOnTerminal, CStreamsShowAndTakeTheCodePage) {
+  const NumbersFile numbers;
+  Terminal terminal("own-stdio_streams", utf8_terminal);
+  ASSERT_TRUE(terminal.wait_for("Имя: ")) << terminal.shown();
+  terminal.send("Иван\r");
+  ASSERT_TRUE(terminal.wait_for("Иван\r\ncout Иван\r\nprintf Иван\r\nFile: ")) << terminal.shown();
+  terminal.send(numbers.path() + "\r");
+  ASSERT_TRUE(terminal.wait_for("sum 12\r\n")) << terminal.shown();
+  EXPECT_EQ(terminal.wait_exit(), 0);
+}
+
+TEST(OwnProgramThroughPipes, CStreamsKeepTheirPlaceAmongTheCppStreams) {
+  if (testing_support::on_windows_runner()) {
+    GTEST_SKIP() << "programs of one's own are built for this system only";
+  }
+  const NumbersFile numbers;
+  const auto run =
+      testing_support::run("own-stdio_streams", cp1251("Иван\n") + numbers.path() + "\n");
+  EXPECT_EQ(run.out, cp1251("Имя: cout Иван\nprintf Иван\n") + "File: sum 12\n");
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.status, 0);
 }
 
 }  // namespace
