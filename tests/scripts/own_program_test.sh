@@ -61,13 +61,13 @@ else
 fi
 
 # An unchanged file is not built again; a changed one is.
-touch -d '1 minute ago' 'build/own/cp1251'
+touch -d '1 minute ago' build/own/cp1251/cp1251
 touch marker
 "$BASH" "$own_program" build cp1251.cpp >/dev/null
-[ -z "$(find build/own/cp1251 -newer marker)" ] || fail "the unchanged cp1251.cpp was built again"
+[ -z "$(find build/own/cp1251/cp1251 -newer marker)" ] || fail "the unchanged cp1251.cpp was built again"
 printf '// changed\n' >>cp1251.cpp
 "$BASH" "$own_program" build cp1251.cpp >/dev/null
-[ -n "$(find build/own/cp1251 -newer marker)" ] || fail "the changed cp1251.cpp was not built again"
+[ -n "$(find build/own/cp1251/cp1251 -newer marker)" ] || fail "the changed cp1251.cpp was not built again"
 
 # A Windows call the layer lacks: the compiler's message names the file and the line, and no
 # program runs.
@@ -76,7 +76,7 @@ got=$("$BASH" "$own_program" build 'no console mode.cpp' 2>&1)
 status=$?
 [ "$status" -ne 0 ] || fail "a build error ended with status 0"
 [[ $got == *"no console mode.cpp:5:"*SetConsoleMode* ]] || fail "the compiler's message: $got"
-[ ! -e 'build/own/no console mode' ] || fail "a program that did not compile is there"
+[ ! -e 'build/own/no console mode/no console mode' ] || fail "a program that did not compile is there"
 
 # The program's status is the status of the start.
 printf 'int main() { return 3; }\n' >three.cpp
