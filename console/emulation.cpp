@@ -110,17 +110,71 @@ void end_keys() {
   }
 }
 
-void pause() {
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
+    text.remove_prefix(1);
+  }
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
+    text.remove_suffix(1);
+  }
+  return text;
+}
+
+// The pause; "pause>nul" waits without a word.
+void pause(bool shown = true) {
   if (!state().input_terminal) {
     return;
   }
   end_keys();
   // Key mode first, so that only a key pressed at the invitation ends the wait.
   platform::begin_key_wait();
-  detail::write_text(pause_invitation);
+  if (shown) {
+    detail::write_text(pause_invitation);
+  }
   platform::read_key();
   platform::end_key_wait();
-  detail::write_text("\n");
+  if (shown) {
+    detail::write_text("\n");
+  }
+}
+
+// A command as the command processor reads it: its name, the rest after one blank ("title"
+// keeps the rest of its blanks), and whether its output or its errors are sent elsewhere
+// ("pause>nul", "cls 2>nul"), where nothing of them is shown (nor a file written).
+struct Command {
+  std::string_view name;
+  std::string_view argument;
+  bool output_redirected = false;
+  bool errors_redirected = false;
+};
+
+Command parsed(std::string_view text) {
+  Command command;
+  std::string_view body = text;
+  for (std::size_t at = text.find('>'); at != std::string_view::npos; at = text.find('>', at + 1)) {
+    if (at > 0 && text[at - 1] == '>') {
+      continue;  // the second of ">>"
+    }
+    std::size_t start = at;
+    bool errors = false;
+    if (at > 0 && (text[at - 1] == '1' || text[at - 1] == '2') &&
+        (at == 1 || text[at - 2] == ' ' || text[at - 2] == '\t')) {
+      errors = text[at - 1] == '2';
+      start = at - 1;
+    }
+    if (body.size() == text.size()) {
+      body = trimmed(text.substr(0, start));
+    }
+    // "2>&1" joins the errors to the output, which goes where the output goes.
+    if (text.substr(at + 1, 1) != "&") {
+      (errors ? command.errors_redirected : command.output_redirected) = true;
+    }
+  }
+  body.remove_prefix(std::min(body.size(), body.find_first_not_of(" \t")));
+  command.name = body.substr(0, body.find_first_of(" \t"));
+  command.argument = body.substr(command.name.size());
+  command.argument.remove_prefix(std::min<std::size_t>(command.argument.size(), 1));
+  return command;
 }
 
 // The title is the text after "title "; control characters would end or garble it.
@@ -200,16 +254,6 @@ int hex_digit(char c) {
     return c - 'A' + 10;
   }
   return -1;
-}
-
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
-    text.remove_prefix(1);
-  }
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
-    text.remove_suffix(1);
-  }
-  return text;
 }
 
 // "color XY", as cmd's color: the background X and the text Y, hexadecimal digits, for the
@@ -445,21 +489,23 @@ std::size_t take(char* data, std::size_t size) {
 namespace emulation {
 
 std::string_view command_name(std::string_view command) {
-  command = trimmed(command);
-  return command.substr(0, command.find_first_of(" \t"));
+  return parsed(command).name;
 }
 
-Outcome run_command(std::string_view command) {
+bool errors_redirected(std::string_view command) {
+  return parsed(command).errors_redirected;
+}
+
+Outcome run_command(std::string_view text) {
   detail::flush_output();
-  const std::string name = lower(command_name(command));
+  const Command command = parsed(text);
+  const std::string name = lower(command.name);
+  const std::string_view argument = command.argument;
   if (name.empty()) {
     return Outcome::done;
   }
-  // What follows the name and one blank, as it is ("title" keeps the rest of its blanks).
-  std::string_view argument = command.substr(command.find_first_not_of(" \t") + name.size());
-  argument.remove_prefix(std::min<std::size_t>(argument.size(), 1));
   if (name == "pause") {
-    pause();
+    pause(!command.output_redirected);
   } else if (name == "cls") {
     if (state().output_terminal) {
       detail::write_text("\033[H\033[2J\033[3J");
@@ -553,6 +599,13 @@ bool key_waiting() {
   }
   begin_keys();
   return !console.key_codes.empty() || !console.key_bytes.empty() || platform::keys_waiting();
+}
+
+void streams_changed() {
+  end_keys();
+  State& console = state();
+  console.output_terminal = platform::output_is_terminal();
+  console.input_terminal = platform::input_is_terminal();
 }
 
 }  // namespace emulation

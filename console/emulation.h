@@ -15,11 +15,13 @@ enum class Outcome {
   unknown,  // no command the console knows
 };
 
-// Carries out a command ("pause", "cls", "chcp N", "title TEXT", "color XY") after writing out
-// what std::cout holds.
+// Carries out a command ("pause", "cls", "chcp N", "title TEXT", "color XY", each also with its
+// output or errors redirected: "pause>nul") after writing out what std::cout holds.
 Outcome run_command(std::string_view command);
 // The name of a command as the command processor names it in its messages: its first word.
 std::string_view command_name(std::string_view command);
+// Whether a command sends its errors elsewhere ("2>nul"), where nothing of them is shown.
+bool errors_redirected(std::string_view command);
 
 // The code pages in effect: what the program's bytes are shown as, and typed characters handed
 // over as. Also with standard output or input redirected: the last one set.
@@ -45,5 +47,9 @@ void set_title(std::string_view title);
 int read_key_code(bool echo);
 // Whether a key is waiting (or input remains, from a file or a pipe), without waiting for one.
 bool key_waiting();
+
+// Takes standard input and output as they are now, after a file was put in the place of one
+// (freopen): a file shows nothing of the console's own, and is read and written byte for byte.
+void streams_changed();
 
 }  // namespace console::emulation

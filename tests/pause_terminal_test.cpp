@@ -4,7 +4,6 @@
 // shows what the same answers give through a pipe, followed by the pause; so does an end of
 // the input (Ctrl-D) at any of its prompts.
 #include <gtest/gtest.h>
-#include <iconv.h>
 #include <signal.h>
 
 #include <cstddef>
@@ -85,22 +84,7 @@ TEST_F(PauseOnTerminal, InterruptedWaitRestoresTheModes) {
 
 // Windows-1251 text, as a terminal in UTF-8 shows it: Cyrillic in UTF-8, "\n" as "\r\n".
 std::string shown_on_terminal(std::string_view text) {
-  std::string utf8(text.size() * 3, '\0');
-  const iconv_t to_utf8 = ::iconv_open("UTF-8", "CP1251");
-  char* in = const_cast<char*>(text.data());
-  std::size_t in_left = text.size();
-  char* out = utf8.data();
-  std::size_t out_left = utf8.size();
-  const bool converted = to_utf8 != reinterpret_cast<iconv_t>(-1) &&
-                         ::iconv(to_utf8, &in, &in_left, &out, &out_left) == 0;
-  if (to_utf8 != reinterpret_cast<iconv_t>(-1)) {
-    ::iconv_close(to_utf8);
-  }
-  if (!converted) {
-    ADD_FAILURE() << "no conversion from Windows-1251 of " << text;
-    return {};
-  }
-  utf8.resize(utf8.size() - out_left);
+  const std::string utf8 = testing_support::iconv_text(text, "CP1251", "UTF-8");
   std::string lines;
   for (const char c : utf8) {
     lines += c == '\n' ? std::string("\r\n") : std::string(1, c);

@@ -1,6 +1,8 @@
 #include "program.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
+#include <iconv.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -153,6 +155,26 @@ void limit_address_space(std::size_t bytes) {
     const rlimit limit{static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
     ::setrlimit(RLIMIT_AS, &limit);
   }
+}
+
+std::string iconv_text(std::string_view text, const char* from, const char* to) {
+  std::string converted(text.size() * 4, '\0');
+  const iconv_t conversion = ::iconv_open(to, from);
+  char* in = const_cast<char*>(text.data());
+  std::size_t in_left = text.size();
+  char* out = converted.data();
+  std::size_t out_left = converted.size();
+  const bool done = conversion != reinterpret_cast<iconv_t>(-1) &&
+                    ::iconv(conversion, &in, &in_left, &out, &out_left) == 0;
+  if (conversion != reinterpret_cast<iconv_t>(-1)) {
+    ::iconv_close(conversion);
+  }
+  if (!done) {
+    ADD_FAILURE() << "no conversion from " << from << " into " << to << " of " << text;
+    return {};
+  }
+  converted.resize(converted.size() - out_left);
+  return converted;
 }
 
 int sweep_stride() {

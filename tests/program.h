@@ -48,6 +48,10 @@ std::string program_path(std::string_view name);
 // starts a program that is to run out of memory; 0 leaves it as it is.
 void limit_address_space(std::size_t bytes);
 
+// A text converted from one character set into another, as iconv names them ("CP1251",
+// "UTF-8"); a text that does not convert fails the test and gives "".
+std::string iconv_text(std::string_view text, const char* from, const char* to);
+
 // How far apart the inputs of a sweep over many inputs are taken: 1 (every input) where a
 // program starts in milliseconds, more under the sanitizer build and far more under Wine.
 int sweep_stride();

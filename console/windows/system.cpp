@@ -22,6 +22,9 @@ extern "C" int system(const char* command) {
     case console::emulation::Outcome::unknown:
       break;
   }
+  if (console::emulation::errors_redirected(command)) {
+    return 1;
+  }
   const std::string message =
       "'" + std::string(console::emulation::command_name(command)) +
       "' is not recognized as an internal or external command,\noperable program or batch file.\n";

@@ -27,19 +27,7 @@ mkdir "$work/build"
 cp "$here/programs.tsv" "$work/build/programs.tsv"
 ln -s "$bin" "$work/build/bin"
 failures=0
-
-fail() {
-  printf 'FAIL %s\n' "$1"
-  failures=$((failures + 1))
-}
-
-# same NAME EXPECTED GOT: byte for byte, with a diff when they differ.
-same() {
-  if [ "$2" != "$3" ]; then
-    fail "$1"
-    diff <(printf '%s' "$2") <(printf '%s' "$3") | head -20
-  fi
-}
+. "$here/checks.sh"
 
 list='   1  numeral-writer         writes a decimal number as a Roman numeral, from a table of pieces
    2  numeral-object-reader  the same through a small class Roman, capital letters only, with a Cyrillic credit line

@@ -1,0 +1,250 @@
+// Programs of one's own, written for a Windows console (tests/own/), built against the console
+// layer's Windows names: on a terminal they show and take what a Windows console shows and
+// takes (Cyrillic of a Windows-1251 source, keys one at a time with _getch, colours, the title,
+// the pause), and through pipes they write exactly their dialogue.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <termios.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "program.h"
+#include "terminal.h"
+
+namespace {
+
+using testing_support::same_modes;
+using testing_support::Terminal;
+using OwnProgramOnTerminal = testing_support::TerminalTest;
+
+// A UTF-8 terminal whose console starts in the code page of no particular language.
+const testing_support::Environment utf8_terminal = {
+    {"LANG", "C.UTF-8"}, {"LC_ALL", ""}, {"LC_CTYPE", ""}, {"EXERCISES_CODE_PAGE", ""}};
+
+constexpr std::string_view invitation = "Press any key to continue . . . ";
+
+// A UTF-8 text in Windows-1251, as the programs write and read it through pipes.
+std::string cp1251(std::string_view utf8) {
+  return testing_support::iconv_text(utf8, "UTF-8", "CP1251");
+}
+
+// Whether the terminal comes into its line mode (a line is being read), or out of it (keys are
+// taken one at a time), within a while.
+bool line_mode_comes(const Terminal& terminal, bool line_mode = true) {
+  for (int k = 0; k < 200; ++k) {
+    if (((terminal.modes().c_lflag & ICANON) != 0) == line_mode) {
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+// The pause at the end: it waits for a key, and the terminal is left as it was found.
+void pause_ends_the_run(Terminal& terminal) {
+  ASSERT_TRUE(terminal.wait_for(invitation)) << terminal.shown();
+  EXPECT_TRUE(terminal.keeps_waiting()) << "the pause did not wait for a key";
+  terminal.send("x");
+  EXPECT_EQ(terminal.wait_exit(), 0);
+  EXPECT_TRUE(same_modes(terminal.modes(), terminal.modes_at_start()));
+}
+
+TEST_F(OwnProgramOnTerminal, Windows1251SourceShowsItsCyrillicAndTakesTypedCyrillic) {
+  Terminal terminal("own-greeting", utf8_terminal);
+  ASSERT_TRUE(terminal.wait_for("Как тебя зовут? ")) << terminal.shown();
+  terminal.send("Иван\r");
+  ASSERT_TRUE(terminal.wait_for("ввод: 1251\r\n")) << terminal.shown();
+  EXPECT_NE(terminal.shown().find("Иван\r\nПривет, Иван! В твоём имени 4 букв.\r\n"
+                                  "Кодовая страница: 1251, ввод: 1251\r\n"),
+            std::string::npos)
+      << terminal.shown();
+  pause_ends_the_run(terminal);
+}
+
+TEST(OwnProgramThroughPipes, Windows1251SourceWritesItsOwnBytes) {
+  if (testing_support::on_windows_runner()) {
+    GTEST_SKIP() << "programs of one's own are built for this system only";
+  }
+  const auto run = testing_support::run("own-greeting", cp1251("Иван\n"));
+  EXPECT_EQ(run.out, cp1251("Как тебя зовут? Привет, Иван! В твоём имени 4 букв.\n"
+                            "Кодовая страница: 1251, ввод: 1251\n"));
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.status, 0);
+}
+
+TEST_F(OwnProgramOnTerminal, GetchTakesKeysWithoutEnterOrEcho) {
+  Terminal terminal("own-keys", utf8_terminal);
+  const std::string prompt = "Keys (q ends): ";
+  ASSERT_TRUE(terminal.wait_for(prompt)) << terminal.shown();
+  ASSERT_TRUE(line_mode_comes(terminal, false)) << "_getch takes keys one at a time";
+  // Typed ahead, all at once: every key is kept, a Cyrillic letter is its Windows-1251 byte,
+  // Enter 13, Backspace 8, and the special keys give Windows' two codes.
+  terminal.send(
+      "a\xD0\xB6\r\x7F\x1B[A\x1B[B\x1B[D\x1B[C\x1B[H\x1B[F\x1BOH\x1BOF\x1B[5~\x1B[6~\x1B[2~\x1B[3~"
+      "\x1BOP");
+  const std::string codes =
+      "97 230 13 8 224 72 224 80 224 75 224 77 224 71 224 79 224 71 224 79 224 73 224 81 224 82 "
+      "224 83 0 59 ";
+  ASSERT_TRUE(terminal.wait_for(prompt + codes)) << terminal.shown();
+  const tcflag_t modes = terminal.modes().c_lflag;
+  EXPECT_EQ(modes & (ICANON | ECHO), 0U) << "keys would need Enter, or be echoed";
+  EXPECT_NE(modes & ISIG, 0U) << "Ctrl-C would not end the program";
+
+  terminal.send("q");
+  ASSERT_TRUE(terminal.wait_for("\r\nWaiting: no\r\nEchoed: ")) << terminal.shown();
+  terminal.send("x");
+  ASSERT_TRUE(terminal.wait_for("Echoed: x = 120\r\nYour name: ")) << terminal.shown();
+  ASSERT_TRUE(line_mode_comes(terminal)) << "std::cin reads a line in the terminal's line mode";
+  terminal.send("Bob\r");
+  ASSERT_TRUE(terminal.wait_for("Your name: Bob\r\nHello, Bob\r\n")) << terminal.shown();
+  pause_ends_the_run(terminal);
+}
+
+TEST_F(OwnProgramOnTerminal, CtrlCAtGetchRestoresTheModes) {
+  Terminal terminal("own-keys", utf8_terminal);
+  ASSERT_TRUE(terminal.wait_for("Keys (q ends): ")) << terminal.shown();
+  ASSERT_TRUE(line_mode_comes(terminal, false)) << "_getch takes keys one at a time";
+  terminal.send("a");
+  ASSERT_TRUE(terminal.wait_for("97 ")) << terminal.shown();
+  terminal.send("\x03");
+  EXPECT_EQ(terminal.wait_exit(), 128 + SIGINT);
+  EXPECT_TRUE(same_modes(terminal.modes(), terminal.modes_at_start()));
+}
+
+// From a file or a pipe, _getch takes the input's bytes as they are, and _kbhit tells whether
+// any are left; at the end of the input _getch gives -1.
+TEST(OwnProgramThroughPipes, GetchTakesTheInputsBytes) {
+  if (testing_support::on_windows_runner()) {
+    GTEST_SKIP() << "programs of one's own are built for this system only";
+  }
+  struct Case {
+    std::string_view input;
+    std::string_view output;
+  };
+  const Case cases[] = {
+      {"a\x1B[Aq"
+       "xBob\n",
+       "Keys (q ends): 97 27 91 65 \nWaiting: yes\nEchoed:  = 120\nYour name: Hello, Bob\n"},
+      {"ab", "Keys (q ends): 97 98 \nWaiting: no\nEchoed:  = -1\nYour name: Hello, \n"},
+  };
+  for (const Case& c : cases) {
+    const auto run = testing_support::run("own-keys", c.input);
+    EXPECT_EQ(run.out, c.output) << c.input;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, 0);
+  }
+}
+
+constexpr std::string_view unknown_command =
+    "'dir' is not recognized as an internal or external command,\n"
+    "operable program or batch file.\n";
+
+TEST_F(OwnProgramOnTerminal, ColoursTitleCursorAndClearScreen) {
+  Terminal terminal("own-screen", utf8_terminal);
+  ASSERT_TRUE(terminal.wait_for("here")) << terminal.shown();
+  EXPECT_TRUE(terminal.running()) << "Sleep showed nothing before it waited";
+  ASSERT_TRUE(terminal.wait_for("done\r\n")) << terminal.shown();
+  EXPECT_TRUE(terminal.keeps_waiting()) << "the pause did not wait for a key";
+  terminal.send("x");
+  EXPECT_EQ(terminal.wait_exit(), 0);
+  EXPECT_TRUE(same_modes(terminal.modes(), terminal.modes_at_start()));
+
+  const std::string& shown = terminal.shown();
+  const std::string_view expected[] = {
+      "\033]0;Screen test\a",
+      // "color 1E": yellow on blue for the whole screen.
+      "\033]10;#F9F1A5\a\033]11;#0037DA\a\033[0m",
+      "\033[0;91mred\r\n",
+      "\033[0;37m\033[3;5Hhere\r\ncolor 77: 1\r\n",
+      "'dir' is not recognized as an internal or external command,\r\n"
+      "operable program or batch file.\r\ndir: 1\r\nquiet dir: 1\r\n",
+      "\033[H\033[2J\033[3Jdone\r\n",
+  };
+  std::size_t from = 0;
+  for (const std::string_view text : expected) {
+    const std::size_t at = shown.find(text, from);
+    ASSERT_NE(at, std::string::npos)
+        << testing::PrintToString(text) << " in " << testing::PrintToString(shown);
+    from = at + text.size();
+  }
+  // "pause > nul" shows nothing; at the end the text colour and the screen's colours are the
+  // terminal's own again.
+  EXPECT_EQ(shown.substr(from), "\033[0m\033]110\a\033]111\a");
+}
+
+TEST(OwnProgramThroughPipes, ScreenCallsShowNothingInRedirectedOutput) {
+  if (testing_support::on_windows_runner()) {
+    GTEST_SKIP() << "programs of one's own are built for this system only";
+  }
+  const auto run = testing_support::run("own-screen", "");
+  EXPECT_EQ(run.out, "red\nhere\ncolor 77: 1\ndir: 1\nquiet dir: 1\ndone\n");
+  EXPECT_EQ(run.err, unknown_command);
+  EXPECT_EQ(run.status, 0);
+}
+
+TEST(OwnProgramThroughPipes, EveryStandardHeaderAtOnce) {
+  if (testing_support::on_windows_runner()) {
+    GTEST_SKIP() << "programs of one's own are built for this system only";
+  }
+  const auto run = testing_support::run("own-everything", "12 30 12 18\n");
+  EXPECT_EQ(run.out, "12x2 18x1 30x1 sum 72, gcd 6\n" + cp1251("Готово\n"));
+  EXPECT_EQ(run.status, 0);
+}
+
+// ios::sync_with_stdio(false) leaves the streams to the console: Windows-1251 is still shown.
+TEST_F(OwnProgramOnTerminal, StreamsWithoutStdioStayTheConsoles) {
+  Terminal terminal("own-everything", utf8_terminal);
+  terminal.send("12 30\r\x04");
+  ASSERT_TRUE(terminal.wait_for("12x1 30x1 sum 42, gcd 6\r\nГотово\r\n")) << terminal.shown();
+  EXPECT_EQ(terminal.wait_exit(), 0);
+}
+
+// printf and scanf go through the console as std::cout and std::cin do, in their order; a
+// file freopen puts in the place of standard input is read by both.
+class NumbersFile {
+ public:
+  NumbersFile() {
+    std::ofstream(path_) << "5 7\n";
+  }
+  ~NumbersFile() {
+    std::remove(path_.c_str());
+  }
+  const std::string& path() const {
+    return path_;
+  }
+
+ private:
+  // One file a test, as tests run at the same time.
+  std::string path_ = testing::TempDir() + "own-numbers-" +
+                      testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt";
+};
+
+TEST_F(OwnProgramOnTerminal, CStreamsShowAndTakeTheCodePage) {
+  const NumbersFile numbers;
+  Terminal terminal("own-stdio_streams", utf8_terminal);
+  ASSERT_TRUE(terminal.wait_for("Имя: ")) << terminal.shown();
+  terminal.send("Иван\r");
+  ASSERT_TRUE(terminal.wait_for("Иван\r\ncout Иван\r\nprintf Иван\r\nFile: ")) << terminal.shown();
+  terminal.send(numbers.path() + "\r");
+  ASSERT_TRUE(terminal.wait_for("sum 12\r\n")) << terminal.shown();
+  EXPECT_EQ(terminal.wait_exit(), 0);
+}
+
+TEST(OwnProgramThroughPipes, CStreamsKeepTheirPlaceAmongTheCppStreams) {
+  if (testing_support::on_windows_runner()) {
+    GTEST_SKIP() << "programs of one's own are built for this system only";
+  }
+  const NumbersFile numbers;
+  const auto run =
+      testing_support::run("own-stdio_streams", cp1251("Иван\n") + numbers.path() + "\n");
+  EXPECT_EQ(run.out, cp1251("Имя: cout Иван\nprintf Иван\n") + "File: sum 12\n");
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.status, 0);
+}
+
+}  // namespace
