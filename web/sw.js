@@ -156,7 +156,7 @@ async function respond(event) {
       (await self.clients.matchAll()).length <= 1) {
     askedToTakeOver = waiting;
     waiting.postMessage('take-over');
-    // (With no icon of its own, as the page has none, not to have the browser ask for one.)
+    // (With no icon, not to have the browser ask for one for this moment's page.)
     return isolated(new Response('<!doctype html><link rel="icon" href="data:,">\n',
       { headers: { Refresh: '0', 'Content-Type': 'text/html' } }));
   }
