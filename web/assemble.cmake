@@ -1,13 +1,15 @@
 # Puts the page together: cmake -DWEB_DIR=... -DSOURCE_DIR=... -DSITE=... -DPROGRAMS_TSV=...
 # -DBIN=... -DMODULES=... -DCOUNT_WORD=... -DLIBRARY=... -DWINDOWS_LIBRARY=... -DCONSOLE_DIR=... -DGENERATED=...
 # -DPAGE_MODULES=a.js,b.js,... (the page's files copied as they are) -DCOMPILER_FLAGS=flags.json
-# -DNODE=node -DSYSROOT=... -DBUILTINS=libclang_rt.builtins.a -P assemble.cmake.
+# -DNODE=node -DSYSROOT=... -DBUILTINS=libclang_rt.builtins.a -DRSVG_CONVERT=rsvg-convert -P assemble.cmake.
 # SITE then holds the page (the number of the programs, COUNT_WORD, written into index.html),
 # its npm assets, programs.json, every program's .wasm (programs/), its source file as it
 # stands in SOURCE_DIR (source/), the console layer as a library with its headers (library/),
 # with Windows' names for a learner's program (library/windows/, library/libwindows.a),
 # for a program of one's own and for the compiler the page runs (compiler/), its editor
-# (vendor/codemirror.js, bundled from editor-modules.js), and the service worker, sw.js, with the list of every other file
+# (vendor/codemirror.js, bundled from editor-modules.js), its icons (icons/, drawn from icon.svg)
+# and its manifests in English and Bulgarian (manifest.en.webmanifest, manifest.bg.webmanifest),
+# and the service worker, sw.js, with the list of every other file
 # in SITE and their version written into it.
 # Every file this run puts into SITE, by its path in it: what else is there an older build made,
 # and goes (a file removed from the page is then neither served nor kept by the service worker).
@@ -171,6 +173,80 @@ made(${SITE}/programs.json)
 set(EXERCISES_COUNT_WORD ${COUNT_WORD})
 configure_file(${WEB_DIR}/index.html ${SITE}/index.html @ONLY)
 made(${SITE}/index.html)
+
+# The page's icons, drawn from one drawing (icon.svg) by rsvg-convert, each again only when the
+# drawing or the style sheet is newer than it: for the browser's tab (favicon.png), an installed
+# app's (192 and 512 px), and the maskable one, the drawing kept to the middle 80% of a square of
+# the page's panel colour (the drawing's own), inside the circle a launcher may cut it to; an
+# iPhone's or iPad's home screen (apple-touch-icon.png), which rounds its corners itself, gets
+# one of those.
+file(READ ${WEB_DIR}/style.css style)
+foreach(colour background panel)
+  if(NOT style MATCHES "--${colour}: (#[0-9a-fA-F]+);")
+    message(FATAL_ERROR "style.css names no --${colour} colour")
+  endif()
+  string(TOUPPER ${colour} name)
+  set(PAGE_${name} ${CMAKE_MATCH_1})
+endforeach()
+function(icon file size)
+  set(output ${SITE}/icons/${file})
+  if(NOT EXISTS ${output} OR ${WEB_DIR}/icon.svg IS_NEWER_THAN ${output} OR ${WEB_DIR}/style.css IS_NEWER_THAN ${output})
+    file(MAKE_DIRECTORY ${SITE}/icons)
+    if("maskable" IN_LIST ARGN)
+      math(EXPR drawn "${size} * 8 / 10")
+      math(EXPR margin "(${size} - ${drawn}) / 2")
+      set(placing --width=${drawn} --height=${drawn} --page-width=${size} --page-height=${size}
+                  --left=${margin} --top=${margin} --background-color=${PAGE_PANEL})
+    else()
+      set(placing --width=${size} --height=${size})
+    endif()
+    execute_process(COMMAND ${RSVG_CONVERT} ${placing} --output=${output}.new ${WEB_DIR}/icon.svg
+                    RESULT_VARIABLE failed)
+    if(failed)
+      message(FATAL_ERROR "rsvg-convert could not draw ${file}")
+    endif()
+    file(RENAME ${output}.new ${output})
+  endif()
+  made(${output})
+endfunction()
+icon(favicon.png 32)
+icon(apple-touch-icon.png 180 maskable)
+set(PAGE_ICONS "[]")
+set(index 0)
+foreach(size_purpose 192:any 512:any 512:maskable)
+  string(REPLACE ":" ";" size_purpose ${size_purpose})
+  list(GET size_purpose 0 size)
+  list(GET size_purpose 1 purpose)
+  set(file icon-${size}.png)
+  if(purpose STREQUAL "maskable")
+    set(file maskable-${size}.png)
+  endif()
+  icon(${file} ${size} ${purpose})
+  string(JSON PAGE_ICONS SET "${PAGE_ICONS}" ${index}
+         "{\"src\": \"icons/${file}\", \"sizes\": \"${size}x${size}\", \"type\": \"image/png\", \"purpose\": \"${purpose}\"}")
+  math(EXPR index "${index} + 1")
+endforeach()
+
+# The manifests that make the page an app one can install, one for each language: the English
+# one describes the page as index.html's description does, the Bulgarian one in its own words,
+# with the number of the programs; both with the page's colours and its icons.
+file(READ ${SITE}/index.html page)
+if(NOT page MATCHES "<meta name=\"description\" content=\"([^\"]*)\">")
+  message(FATAL_ERROR "index.html has no description")
+endif()
+# The description as the page shows it (its characters HTML's no more), then as a JSON string's.
+set(text "${CMAKE_MATCH_1}")
+string(REPLACE "&quot;" "\"" text "${text}")
+string(REPLACE "&lt;" "<" text "${text}")
+string(REPLACE "&gt;" ">" text "${text}")
+string(REPLACE "&amp;" "&" text "${text}")
+string(REPLACE "\\" "\\\\" text "${text}")
+string(REPLACE "\"" "\\\"" PAGE_DESCRIPTION "${text}")
+string(JSON EXERCISES_COUNT LENGTH "${list}")
+foreach(language en bg)
+  configure_file(${WEB_DIR}/manifest.${language}.webmanifest ${SITE}/manifest.${language}.webmanifest @ONLY)
+  made(${SITE}/manifest.${language}.webmanifest)
+endforeach()
 
 # What an older build left and this one did not make, and the folders that leaves empty.
 get_property(site_files GLOBAL PROPERTY site_made)

@@ -31,6 +31,10 @@ export class SourceEditor {
           oneDark,
           Prec.highest(readable),
           lintGutter(),
+          // Long lines wrap at the pane's edge, on every screen: on a phone, where the pane is
+          // narrow, the whole line is there to read and edit without scrolling sideways; where
+          // the pane is wide, the exercises' lines fit it and only a longer one wraps.
+          EditorView.lineWrapping,
           EditorView.contentAttributes.of({ 'aria-label': label, tabindex: '0' }),
           EditorView.updateListener.of((update) => {
             if (update.docChanged) {

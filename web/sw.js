@@ -38,11 +38,22 @@ const PRECOMPILED_CACHE = 'precompiled-headers';
 // Responses that have no body, whatever they came with.
 const NULL_BODY_STATUSES = new Set([101, 103, 204, 205, 304]);
 
-// The address a file is kept under; the query of a request does not count.
+// A part of a path with every character but letters, digits and - _ . ! ~ * ' ( ) escaped, however
+// it came: "stdc++.h" and "stdc%2B%2B.h" are one file.
+const escapedOnce = (part) => {
+  try {
+    return encodeURIComponent(decodeURIComponent(part));
+  } catch {
+    return part;
+  }
+};
+// The address a file is kept under; the query of a request does not count, nor how its path was
+// escaped.
 const keyOf = (address) => {
   const url = new URL(address, self.registration.scope);
   url.search = '';
   url.hash = '';
+  url.pathname = url.pathname.split('/').map(escapedOnce).join('/');
   return url.href;
 };
 const fileAddress = (file) => keyOf(file.split('/').map(encodeURIComponent).join('/'));
@@ -156,7 +167,7 @@ async function respond(event) {
       (await self.clients.matchAll()).length <= 1) {
     askedToTakeOver = waiting;
     waiting.postMessage('take-over');
-    // (With no icon of its own, as the page has none, not to have the browser ask for one.)
+    // (With no icon, not to have the browser ask for one for this moment's page.)
     return isolated(new Response('<!doctype html><link rel="icon" href="data:,">\n',
       { headers: { Refresh: '0', 'Content-Type': 'text/html' } }));
   }

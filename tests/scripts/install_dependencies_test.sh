@@ -35,17 +35,20 @@ decides "a bare machine, to test"     tests "" "" "g++ cmake ninja-build libgtes
 decides "two purposes name each package once" "run tests" "" "" \
   "g++ cmake ninja-build libgtest-dev clang"
 decides "every package installed"     "run tests windows web browsers" \
-  "g++ cmake ninja-build libgtest-dev clang g++-mingw-w64-x86-64 wine wine64 chromium firefox-esr webkit2gtk-driver xvfb locales clang-22 lld-22 libclang-rt-22-dev-wasm32 wasi-libc libc++-22-dev-wasm32 libc++abi-22-dev-wasm32 nodejs npm python3" "" ""
+  "g++ cmake ninja-build libgtest-dev clang g++-mingw-w64-x86-64 wine wine64 chromium firefox-esr webkit2gtk-driver xvfb locales clang-22 lld-22 libclang-rt-22-dev-wasm32 wasi-libc libc++-22-dev-wasm32 libc++abi-22-dev-wasm32 nodejs npm python3 librsvg2-bin" "" ""
 decides "only the missing ones"       tests "cmake libgtest-dev" "clang++" "g++ ninja-build"
 decides "a package's name inside another's is not it" run "cmake-data ninja g++-12" "" "g++ cmake ninja-build"
 decides "commands stand for packages" run "" "g++ cmake ninja" ""
 decides "node and npm from elsewhere" web "" "node npm cmake ninja" \
-  "clang-22 lld-22 libclang-rt-22-dev-wasm32 wasi-libc libc++-22-dev-wasm32 libc++abi-22-dev-wasm32 python3"
+  "clang-22 lld-22 libclang-rt-22-dev-wasm32 wasi-libc libc++-22-dev-wasm32 libc++abi-22-dev-wasm32 python3 librsvg2-bin"
 decides "the page needs no browser to be served" web "" "" \
-  "cmake ninja-build clang-22 lld-22 libclang-rt-22-dev-wasm32 wasi-libc libc++-22-dev-wasm32 libc++abi-22-dev-wasm32 nodejs npm python3"
+  "cmake ninja-build clang-22 lld-22 libclang-rt-22-dev-wasm32 wasi-libc libc++-22-dev-wasm32 libc++abi-22-dev-wasm32 nodejs npm python3 librsvg2-bin"
 decides "the page's WebAssembly libraries only by their packages" web \
-  "wasi-libc libc++-22-dev-wasm32" "clang++-22 node npm cmake ninja python3" \
+  "wasi-libc libc++-22-dev-wasm32" "clang++-22 node npm cmake ninja python3 rsvg-convert" \
   "lld-22 libclang-rt-22-dev-wasm32 libc++abi-22-dev-wasm32"
+decides "the icons' renderer by its package alone" web \
+  "librsvg2-bin libclang-rt-22-dev-wasm32 wasi-libc libc++-22-dev-wasm32 libc++abi-22-dev-wasm32" \
+  "clang++-22 node npm cmake ninja python3" "lld-22"
 decides "the three browsers by their commands" browsers "locales" \
   "chromium firefox-esr WebKitWebDriver xvfb-run" ""
 decides "a library only by its package" tests "" "g++ cmake ninja gtest clang++" "libgtest-dev"

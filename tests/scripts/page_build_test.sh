@@ -33,7 +33,8 @@ echo "the C++ library" >"$source/sysroot/lib/wasm32-wasip1/libc++.a"
 echo "built-in functions" >"$source/stub/builtins.a"
 for file in CMakeLists.txt assemble.cmake index.html style.css app.js line-discipline.js runner.js \
   channel.js messages.js program-worker.js sw-register.js sw.js packages.mjs package.json package-lock.json \
-  source-editor.js compiler.js diagnostics.js editor-modules.js compiler-worker.js layout.js; do
+  source-editor.js compiler.js diagnostics.js editor-modules.js compiler-worker.js layout.js \
+  manifest-link.js icon.svg manifest.en.webmanifest manifest.bg.webmanifest; do
   cp "$root/web/$file" "$source/web/"
 done
 for name in alpha beta; do
@@ -141,6 +142,15 @@ tar tf "$site/compiler/llvm-resources.tar" >"$work/tree" &&
   [ "$(tar xOf "$site/compiler/llvm-resources.tar" lib/wasm32-unknown-wasip1/libclang_rt.builtins.a)" = "built-in functions" ] ||
   fail "the system root in the compiler's tree: $(cat "$work/tree")"
 grep -qF 'llvm.core.wasm.gz' "$site/sw.js" && fail "the compiler's gzip is no file the service worker asks for"
+# The manifests, the page's own description and the number of the programs in them, and the
+# icons drawn from the drawing, every one kept by the service worker.
+grep -qF '"description": "Two small C++ console exercises' "$site/manifest.en.webmanifest" &&
+  grep -qF '"description": "2 ' "$site/manifest.bg.webmanifest" ||
+  fail "the manifests describe the page: $(cat "$site/manifest.en.webmanifest" "$site/manifest.bg.webmanifest")"
+for file in manifest.en.webmanifest manifest.bg.webmanifest manifest-link.js icons/favicon.png \
+  icons/apple-touch-icon.png icons/icon-192.png icons/icon-512.png icons/maskable-512.png; do
+  [ -f "$site/$file" ] && grep -qF "\"$file\"" "$site/sw.js" || fail "$file in the site and the service worker's list"
+done
 
 # again nothing: the build would do nothing. again WHAT: after WHAT, it puts the page together
 # again; it then builds.

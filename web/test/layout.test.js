@@ -3,7 +3,7 @@
 // exercise's terminal is on the screen with the focus, its text at least 12 px; on the phone
 // long lines wrap in a terminal narrower than 80 columns; on the laptop the terminal's 80
 // columns and the source's longest lines are whole side by side. A screenshot of each is kept
-// in build/screenshots/ for a person to look at.
+// in build/screenshots/ for a person to look at. On the phone the editor wraps a long line too.
 import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
 import path from 'node:path';
@@ -114,3 +114,43 @@ for (const [width, height, kind] of [[390, 844, 'phone'], [1024, 768, 'tablet'],
     await opened.page.close();
   });
 }
+
+test('phone (390x844): the editor wraps a long line, as the source does, and does not scroll sideways', async () => {
+  const opened = await openAt(390, 844);
+  const { page } = opened;
+  await opened.choose('radix-trace');
+  await opened.waitForEnding('9 цифри: ');
+  await page.click('#edit');
+  await page.waitForSelector('#editor .cm-content');
+  // A line of 120 characters at the end of the source, typed.
+  await page.click('#editor .cm-content');
+  await page.keyboard.down('Control');
+  await page.keyboard.press('End');
+  await page.keyboard.up('Control');
+  const line = `// ${'digits and numbers '.repeat(6).trimEnd()}`;
+  await page.keyboard.press('Enter');
+  await page.keyboard.type(line);
+  await new Promise((resolve) => setTimeout(resolve, 300));
+  const seen = await page.evaluate((typed) => {
+    const scroller = document.querySelector('#editor .cm-scroller');
+    const lines = [...document.querySelectorAll('#editor .cm-line')];
+    const long = lines.find((element) => element.textContent === typed);
+    const short = lines.find((element) => element.textContent.length > 0 && element.textContent.length < 20);
+    return {
+      scrollWidth: scroller.scrollWidth,
+      clientWidth: scroller.clientWidth,
+      pageWidth: document.documentElement.scrollWidth,
+      width: window.innerWidth,
+      longHeight: long?.getBoundingClientRect().height ?? null,
+      shortHeight: short?.getBoundingClientRect().height ?? null,
+    };
+  }, line);
+  const where = JSON.stringify(seen);
+  assert.notEqual(seen.longHeight, null, `the typed line is in the editor: ${where}`);
+  assert.equal(seen.scrollWidth, seen.clientWidth, `the editor does not scroll sideways: ${where}`);
+  assert.ok(seen.longHeight >= 2 * seen.shortHeight, `the long line wraps: ${where}`);
+  assert.ok(seen.pageWidth <= seen.width, `nor does the page: ${where}`);
+  await page.screenshot({ path: path.join(SCREENSHOTS, `${ENGINE}-editor-390x844.png`) });
+  assert.deepEqual(await opened.takeProblems(), []);
+  await page.close();
+});

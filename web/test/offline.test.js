@@ -162,6 +162,10 @@ test('with the server gone, the page opens from the cache and runs an exercise n
   assert.equal(await opened.waitForEnd(), 'word-backwards has ended.');
   // Its source too.
   await page.waitForFunction(() => document.getElementById('code').textContent.includes('std::reverse'));
+  // A file whose name has characters a path may have escaped or not (bits/stdc++.h), either way.
+  assert.deepEqual(await page.evaluate(async () => Promise.all(
+    ['library/windows/bits/stdc++.h', 'library/windows/bits/stdc%2B%2B.h'].map(async (file) => (await fetch(file)).status))),
+  [200, 200]);
   assert.deepEqual(await opened.takeProblems(), []);
   await page.close();
 });
