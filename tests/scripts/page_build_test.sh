@@ -41,7 +41,9 @@ for name in alpha beta; do
   echo "int main() { return 0; }  // $name" >"$source/stub/$name.cpp"
 done
 echo "int library() { return 0; }" >"$source/stub/library.cpp"
-for header in console.h code_page_tables.h; do
+for header in console.h code_page_tables.h windows/include/windows.h windows/include/conio.h \
+  windows/include/bits/stdc++.h; do
+  mkdir -p "$(dirname "$source/console/$header")"
   echo "// $header" >"$source/console/$header"
 done
 cat >"$source/CMakeLists.txt" <<'CMAKE'
@@ -54,6 +56,7 @@ include(cmake/Exercise.cmake)
 set(CMAKE_SYSROOT ${CMAKE_SOURCE_DIR}/sysroot)
 set(EXERCISES_BUILTINS ${CMAKE_SOURCE_DIR}/stub/builtins.a)
 add_library(console_library STATIC stub/library.cpp)
+add_library(windows_library STATIC stub/library.cpp)
 # Written only when they change, as the real build writes them: a new configure is no new page.
 file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/generated/credits.h CONTENT "// credits\n")
 # Two programs named .wasm, as the WebAssembly build names them (STUB_PROGRAMS leaves one out).
