@@ -2,6 +2,7 @@
 // are file descriptors 0 and 1, and a terminal is driven through its modes and escape sequences.
 #include <langinfo.h>
 #include <locale.h>
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -22,11 +23,27 @@ termios saved_modes;
 volatile std::sig_atomic_t modes_changed = 0;
 
 // Restoring with TCSAFLUSH also drops the rest of a key that sends several bytes.
-void restore_modes() {
+void restore_modes(int when = TCSAFLUSH) {
   if (modes_changed) {
-    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_modes);
+    ::tcsetattr(STDIN_FILENO, when, &saved_modes);
     modes_changed = 0;
   }
+}
+
+// Keys one at a time, without echo: the modes before are kept for restore_modes. Ctrl-C still
+// ends the program (ISIG stays). False where standard input has no modes to change.
+bool enter_key_mode(int when) {
+  termios modes{};
+  if (::tcgetattr(STDIN_FILENO, &modes) != 0) {
+    return false;
+  }
+  saved_modes = modes;
+  modes_changed = 1;
+  modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+  modes.c_cc[VMIN] = 1;
+  modes.c_cc[VTIME] = 0;
+  ::tcsetattr(STDIN_FILENO, when, &modes);
+  return true;
 }
 
 extern "C" void on_terminating_signal(int signal_number) {
@@ -99,18 +116,9 @@ unsigned int default_code_page() {
 }
 
 void begin_key_wait() {
-  termios modes{};
-  if (::tcgetattr(STDIN_FILENO, &modes) != 0) {
-    return;
-  }
-  saved_modes = modes;
-  modes_changed = 1;
-  modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-  modes.c_cc[VMIN] = 1;
-  modes.c_cc[VTIME] = 0;
   // TCSAFLUSH drops what was typed before the pause and not read, such as the rest of a line
   // longer than the dialogue took.
-  ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &modes);
+  enter_key_mode(TCSAFLUSH);
 }
 
 void read_key() {
@@ -121,6 +129,32 @@ void read_key() {
 
 void end_key_wait() {
   restore_modes();
+}
+
+// Keys typed ahead stay: a program that reads them one at a time gets every one.
+void begin_keys() {
+  enter_key_mode(TCSANOW);
+}
+
+std::size_t read_keys(char* data, std::size_t size) {
+  return descriptors::read_some(data, size);
+}
+
+bool keys_waiting() {
+  pollfd input{STDIN_FILENO, POLLIN, 0};
+  while (true) {
+    const int ready = ::poll(&input, 1, 0);
+    if (ready >= 0) {
+      return ready > 0 && (input.revents & POLLIN) != 0;
+    }
+    if (errno != EINTR) {
+      return false;
+    }
+  }
+}
+
+void end_keys() {
+  restore_modes(TCSANOW);
 }
 
 void set_title(std::string_view title) {

@@ -2,8 +2,9 @@
 // input and output are descriptors 0 and 1, a terminal's when the host says they are character
 // devices, in UTF-8 both ways, and the title is set by the terminal's own escape sequence. The
 // pause's key wait is the one thing WASI has no call for: the host gives it (the "terminal"
-// imports), as the page does, which then takes the next key alone, without echo. The host is
-// also told, by one more of them, when the program has run out of memory.
+// imports), as the page does, which then takes the next key alone, without echo; and so are the
+// keys of a program that reads them one at a time (conio's _getch). The host is also told, by
+// one more of them, when the program has run out of memory.
 #include <unistd.h>
 
 #include <string_view>
@@ -23,6 +24,11 @@ __attribute__((import_module("terminal"), import_name("end_key_wait"))) void
 terminal_end_key_wait();
 __attribute__((import_module("terminal"), import_name("out_of_memory"))) void
 terminal_out_of_memory();
+__attribute__((import_module("terminal"), import_name("begin_keys"))) void terminal_begin_keys();
+__attribute__((import_module("terminal"), import_name("read_keys"))) int terminal_read_keys(
+    char* data, int size);
+__attribute__((import_module("terminal"), import_name("keys_waiting"))) int terminal_keys_waiting();
+__attribute__((import_module("terminal"), import_name("end_keys"))) void terminal_end_keys();
 }
 
 }  // namespace
@@ -34,7 +40,8 @@ void start_run() {
 }
 
 void end_run() {
-  // The key wait gives the terminal its line mode back itself.
+  // The key wait gives the terminal its line mode back itself; the page does so for the keys
+  // when the program ends.
 }
 
 // The page tells a program that ran out of memory from one that failed otherwise by this call.
@@ -77,6 +84,25 @@ void read_key() {
 
 void end_key_wait() {
   terminal_end_key_wait();
+}
+
+void begin_keys() {
+  terminal_begin_keys();
+}
+
+// The host writes the bytes of the keys typed into the program's memory, at most `size`.
+std::size_t read_keys(char* data, std::size_t size) {
+  constexpr std::size_t most = 1 << 16;
+  const int got = terminal_read_keys(data, static_cast<int>(size < most ? size : most));
+  return got > 0 ? static_cast<std::size_t>(got) : 0;
+}
+
+bool keys_waiting() {
+  return terminal_keys_waiting() != 0;
+}
+
+void end_keys() {
+  terminal_end_keys();
 }
 
 void set_title(std::string_view title) {

@@ -52,6 +52,17 @@ void begin_key_wait();
 void read_key();
 void end_key_wait();
 
+// The keys of a program of one's own that reads them one at a time (conio's _getch): from
+// `begin_keys` on, keys are taken one at a time, without echo and without Enter, and keys typed
+// ahead are kept; `read_keys` waits for at least one key and gives the bytes of the keys typed
+// so far, as the terminal sends them (an escape sequence whole): their number, 0 when no key can
+// be read any more; `keys_waiting` tells whether a key is there, without waiting; `end_keys`
+// gives the terminal back its line mode.
+void begin_keys();
+std::size_t read_keys(char* data, std::size_t size);
+bool keys_waiting();
+void end_keys();
+
 // Sets the window's title, given in the terminal's characters, without control characters.
 void set_title(std::string_view title);
 

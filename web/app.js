@@ -223,7 +223,7 @@ const fileOf = (program) => program.source.slice(program.source.lastIndexOf('/')
 // The states of a run. It starts loading its program (or compiling the edited one), then runs,
 // waiting now and then for a line or a key, and ends in one of the final states; or another run
 // takes the terminal from it ('replaced'), and nothing of it is shown from then on.
-const LIVE = new Set(['loading', 'compiling', 'running', 'reading', 'paused']);
+const LIVE = new Set(['loading', 'compiling', 'running', 'reading', 'paused', 'key']);
 const OVER = new Set(['ended', 'interrupted', 'failed']);
 
 function showStatus(state, text, number = 0) {
@@ -255,6 +255,8 @@ function describe(run, state, detail) {
       return `${Who} is waiting for a line: type it into the terminal, then Enter.`;
     case 'paused':
       return `${Who} is paused: press a key in the terminal.`;
+    case 'key':
+      return `${Who} is waiting for a key: press one in the terminal.`;
     case 'ended':
       return detail === 0 ? `${name} has ended.` : `${name} has ended with status ${detail}.`;
     case 'interrupted':
@@ -633,7 +635,7 @@ async function start(program, edit = null) {
   // In band, after whatever the run before handed to the terminal: its text, colours and modes
   // go (a terminal's full reset), so that none of it is on this run's screen or in its
   // transcript. Backspace may then go back over the end of a wrapped line.
-  terminal.write('\x1bc\x1b[?45h');
+  terminal.write('\x1bc\x1b]110\x07\x1b]111\x07\x1b[?45h');
   transcriptBar.hidden = false;
   terminal.focus();
 

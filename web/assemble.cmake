@@ -1,10 +1,11 @@
 # Puts the page together: cmake -DWEB_DIR=... -DSOURCE_DIR=... -DSITE=... -DPROGRAMS_TSV=...
-# -DBIN=... -DMODULES=... -DCOUNT_WORD=... -DLIBRARY=... -DCONSOLE_DIR=... -DGENERATED=...
+# -DBIN=... -DMODULES=... -DCOUNT_WORD=... -DLIBRARY=... -DWINDOWS_LIBRARY=... -DCONSOLE_DIR=... -DGENERATED=...
 # -DPAGE_MODULES=a.js,b.js,... (the page's files copied as they are) -DCOMPILER_FLAGS=flags.json
 # -DNODE=node -DSYSROOT=... -DBUILTINS=libclang_rt.builtins.a -P assemble.cmake.
 # SITE then holds the page (the number of the programs, COUNT_WORD, written into index.html),
 # its npm assets, programs.json, every program's .wasm (programs/), its source file as it
 # stands in SOURCE_DIR (source/), the console layer as a library with its headers (library/),
+# with Windows' names for a learner's program (library/windows/, library/libwindows.a),
 # for a program of one's own and for the compiler the page runs (compiler/), its editor
 # (vendor/codemirror.js, bundled from editor-modules.js), and the service worker, sw.js, with the list of every other file
 # in SITE and their version written into it.
@@ -52,6 +53,11 @@ foreach(header console.h code_page_tables.h)
   copy(${CONSOLE_DIR}/${header} ${SITE}/library/include/${header})
 endforeach()
 copy(${GENERATED}/credits.h ${SITE}/library/include/credits.h)
+# Windows' names for a program of one's own: their headers, and the library linked after the layer.
+copy(${WINDOWS_LIBRARY} ${SITE}/library/libwindows.a)
+foreach(header windows.h conio.h bits/stdc++.h)
+  copy(${CONSOLE_DIR}/windows/include/${header} ${SITE}/library/windows/${header})
+endforeach()
 
 # The editor: CodeMirror's modules that editor-modules.js names, in one file.
 file(MAKE_DIRECTORY ${SITE}/vendor)

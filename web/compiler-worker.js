@@ -10,17 +10,27 @@
 // copies a file whole at each write, which made writing it into a file take minutes.
 import { runClang, Exit } from './compiler/bundle.js';
 import { Compiler } from './messages.js';
+import { withoutExceptions } from './diagnostics.js';
 
 // Written here by the build: the flags the suite's programs are built with for the page
 // (language: the target, the build type's, the standard; warning; link), and the compiler's
 // version, which a precompiled header is kept under.
 const FLAGS = @EXERCISES_COMPILER_FLAGS@;
 const COMPILER_VERSION = '@EXERCISES_COMPILER_VERSION@';
-const COMPILE_FLAGS = [...FLAGS.language, ...FLAGS.warning, '-fno-color-diagnostics', '-I/exercise/include'];
+// The compiler's warnings are shown, and the program runs all the same: an edited exercise gets
+// the suite's own warnings, a learner's own program those of a first course's compiler, and
+// Windows' headers (windows.h, conio.h, bits/stdc++.h) over the console layer. Its Windows-1251
+// text stays as it is in its strings, as on Windows.
+const EXERCISE_FLAGS = [...FLAGS.language, ...FLAGS.warning.filter((flag) => flag !== '-Werror'),
+  '-fno-color-diagnostics', '-I/exercise/include'];
+const OWN_FLAGS = [...FLAGS.language, '-Wall', '-Wextra', '-Wno-invalid-source-encoding', '-fno-color-diagnostics',
+  '-I/exercise/windows', '-I/exercise/include'];
 const LINK_FLAGS = ['-Wl,--whole-archive', '/exercise/lib/libconsole.a', '-Wl,--no-whole-archive', ...FLAGS.link];
+const OWN_LINK_FLAGS = [...LINK_FLAGS, '/exercise/lib/libwindows.a'];
 // The header is built with the flags that make it what it is (not the warnings).
 const PRECOMPILED_FLAGS = FLAGS.language;
 const HEADERS = ['console.h', 'code_page_tables.h', 'credits.h'];
+const WINDOWS_HEADERS = ['windows.h', 'conio.h', 'bits/stdc++.h'];
 const STANDARD = ['algorithm', 'cctype', 'cmath', 'cstddef', 'cstdint', 'cstdlib', 'cstring', 'iomanip',
   'iostream', 'limits', 'locale', 'ostream', 'string', 'string_view'];
 const PRECOMPILED = 'standard.h';
@@ -30,7 +40,9 @@ const site = new URL('./', import.meta.url);
 const decoder = new TextDecoder();
 
 let include = null; // the tree of /exercise/include: the console layer's headers
+let windows = null; // the tree of /exercise/windows: Windows' headers for a learner's program
 let library = null;
+let windowsLibrary = null;
 let precompiled = null; // {header, pch}: the standard headers, and as the compiler built them
 
 async function fetchBytes(path) {
@@ -69,15 +81,13 @@ async function warm() {
   await runClang(null, {}, {
     fetchProgress: ({ doneLength, totalLength }) => postMessage({ type: Compiler.PROGRESS, done: doneLength, total: totalLength }),
   });
-  const headers = {};
-  const [archive, ...texts] = await Promise.all([fetchBytes('library/libconsole.a'),
-    ...HEADERS.map((name) => fetchBytes(`library/include/${name}`))]);
-  HEADERS.forEach((name, k) => {
-    headers[name] = texts[k];
-  });
+  const [archive, windowsArchive, ...texts] = await Promise.all([fetchBytes('library/libconsole.a'),
+    fetchBytes('library/libwindows.a'), ...HEADERS.map((name) => fetchBytes(`library/include/${name}`)),
+    ...WINDOWS_HEADERS.map((name) => fetchBytes(`library/windows/${name}`))]);
   library = archive;
-
-  include = headers;
+  windowsLibrary = windowsArchive;
+  include = tree(HEADERS, texts);
+  windows = tree(WINDOWS_HEADERS, texts.slice(HEADERS.length));
   precompiled = await keptPrecompiled();
   // A first compile in the worker is slower than the next ones: it is done now, on a program
   // that uses what the exercises use, while the learner reads and types; unless the learner has
@@ -90,6 +100,20 @@ async function warm() {
   await compile('warm.cpp', '#include <iostream>\n#include <string>\n#include "console.h"\n' +
     'int main() {\n  std::string text = "1";\n  std::cout << text << std::endl;\n  console::system("pause");\n}\n');
   postMessage({ type: Compiler.READY, milliseconds: performance.now() - started });
+}
+
+// The file tree of files named by their paths (`bits/stdc++.h`).
+function tree(paths, contents) {
+  const root = {};
+  paths.forEach((path, k) => {
+    const parts = path.split('/');
+    let folder = root;
+    for (const part of parts.slice(0, -1)) {
+      folder = folder[part] ??= {};
+    }
+    folder[parts.at(-1)] = contents[k];
+  });
+  return root;
 }
 
 // The precompiled header as the browser keeps it (Cache Storage, one for this compiler, these
@@ -143,20 +167,27 @@ async function precompile(header) {
   return { header, pch };
 }
 
-async function compile(file, source) {
+// Compiles `source` (a text, or the bytes of one) as `file`: an edited exercise, or (`own`) a
+// learner's own program.
+async function compile(file, source, own = false) {
   const tree = {
     exercise: { include, lib: { 'libconsole.a': library } },
-    [file]: new TextEncoder().encode(source),
+    [file]: typeof source === 'string' ? new TextEncoder().encode(source) : source,
   };
-  const flags = [...COMPILE_FLAGS];
+  const flags = [...(own ? OWN_FLAGS : EXERCISE_FLAGS)];
+  if (own) {
+    tree.exercise.windows = windows;
+    tree.exercise.lib['libwindows.a'] = windowsLibrary;
+  }
   if (precompiled !== null) {
     tree.exercise.pch = { [PRECOMPILED]: precompiled.header, [`${PRECOMPILED}.pch`]: precompiled.pch };
     flags.push('-include-pch', `/exercise/pch/${PRECOMPILED}.pch`);
   }
   // Messages name the file as the learner knows it: by its name, in the working folder (/).
-  const { files, errors } = await clang([...flags, file, ...LINK_FLAGS, '-o', '/exercise/program.wasm'], tree);
+  const { files, errors } = await clang([...flags, file, ...(own ? OWN_LINK_FLAGS : LINK_FLAGS),
+    '-o', '/exercise/program.wasm'], tree);
   const wasm = files?.exercise?.['program.wasm'];
-  return wasm instanceof Uint8Array ? { wasm, errors } : { wasm: null, errors };
+  return wasm instanceof Uint8Array ? { wasm, errors } : { wasm: null, errors: withoutExceptions(errors) };
 }
 
 let warming = null;
@@ -193,7 +224,7 @@ self.onmessage = ({ data }) => {
     try {
       warming ??= warm();
       await warming;
-      const { wasm, errors } = await compile(data.file, data.source);
+      const { wasm, errors } = await compile(data.file, data.source, data.own === true);
       if (wasm === null) {
         postMessage({ type: Compiler.ERRORS, id: data.id, text: errors });
       } else {

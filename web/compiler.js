@@ -76,16 +76,17 @@ export class Compiler {
     }
   }
 
-  // Compiles `source` (named `file` in the compiler's messages): {wasm, warnings} (warnings the
-  // compiler's text, empty when it wrote nothing) or {errors}. An abort of `signal` cancels it:
-  // the promise is rejected with CompileCancelled at once, and the worker drops the compile if it
-  // has not begun it (one under way runs to its end, unseen).
-  compile(file, source, signal) {
+  // Compiles `source` (a text, or its bytes; named `file` in the compiler's messages): an edited
+  // exercise, or with `own` a learner's own program, which has Windows' headers. The result is
+  // {wasm, warnings} (warnings the compiler's text, empty when it wrote nothing) or {errors}. An
+  // abort of `signal` cancels it: the promise is rejected with CompileCancelled at once, and the
+  // worker drops the compile if it has not begun it (one under way runs to its end, unseen).
+  compile(file, source, signal, { own = false } = {}) {
     this.warm();
     const id = this.next++;
     return new Promise((resolve, reject) => {
       this.waiting.set(id, { resolve, reject });
-      this.worker.postMessage({ type: Message.COMPILE, id, file, source });
+      this.worker.postMessage({ type: Message.COMPILE, id, file, source, own });
       signal?.addEventListener('abort', () => {
         if (this.waiting.delete(id)) {
           this.worker?.postMessage({ type: Message.CANCEL, id });

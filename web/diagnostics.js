@@ -33,3 +33,30 @@ export function diagnosticsOf(text, file, doc) {
     return { from, to: from + word, severity, message };
   });
 }
+
+// The page's C++ has no exceptions (its runtime is built without them): in the messages of a
+// program that throws or catches, one message says so, at the first place it does, in place of
+// clang's one for each; the other messages stay as they are.
+const EXCEPTIONS = /^(\S.*?:\d+:\d+): error: cannot use '(?:try|throw)' with exceptions disabled$/;
+const STARTS_MESSAGE = /^\S.*?:\d+:\d+: (?:fatal error|error|warning|note): |^\d+ \w+( and \d+ \w+)? generated\.$/;
+export function withoutExceptions(text) {
+  const lines = text.split('\n');
+  const first = lines.map((line) => EXCEPTIONS.exec(line)).find((match) => match !== null);
+  if (first === undefined) {
+    return text;
+  }
+  // Each message goes with the lines of source shown under it; the count at the end goes too.
+  const kept = [];
+  let dropping = false;
+  for (const line of lines) {
+    if (STARTS_MESSAGE.test(line)) {
+      dropping = EXCEPTIONS.test(line) || / generated\.$/.test(line);
+    }
+    if (!dropping && line !== '') {
+      kept.push(line);
+    }
+  }
+  const message = `${first[1]}: error: this program uses C++ exceptions (try, throw or catch), which the ` +
+    "page's C++ does not have: its runtime is built without them. Without them, the program runs here.";
+  return `${[message, ...kept].join('\n')}\n`;
+}

@@ -45,6 +45,9 @@ export class LineDiscipline {
     this.keyMode = false;
     this.keyPressed = false; // a key pressed in the pause before the program asked for it
     this.pendingKey = null; // resolve while the program waits for a key
+    this.keysMode = false; // the program takes keys itself (conio)
+    this.keys = ''; // keys typed in key mode and not yet taken, as typed
+    this.pendingKeys = null; // {size, resolve} while the program waits for keys
     this.firstHalf = ''; // the first half of a character typed in two
     this.closed = false; // the run is over: no key reaches it, nothing more is drawn for it
   }
@@ -65,6 +68,10 @@ export class LineDiscipline {
       endKeyWait: () => {
         this.keyMode = false;
       },
+      beginKeys: () => this.beginKeys(),
+      readKeys: (size) => this.readKeys(size),
+      keysWaiting: () => this.keys !== '',
+      endKeys: () => this.endKeys(),
     };
   }
 
@@ -82,6 +89,9 @@ export class LineDiscipline {
     this.pendingRead = null;
     this.pendingKey?.(false);
     this.pendingKey = null;
+    this.keys = '';
+    this.pendingKeys?.resolve(null);
+    this.pendingKeys = null;
   }
 
   // A text from the terminal: keys typed, or a pasted text. A character outside the Basic
@@ -115,6 +125,11 @@ export class LineDiscipline {
       } else {
         this.keyPressed = true;
       }
+      return;
+    }
+    if (this.keysMode) {
+      this.keys += data;
+      this.serveKeys();
       return;
     }
     if (data.startsWith(ESCAPE)) {
@@ -214,9 +229,10 @@ export class LineDiscipline {
   }
 
   // Ctrl-C: shown, and told to `onInterrupt()`, which ends the run (and closes this). The colours
-  // the program set go, as a console's do when Ctrl-C ends a program.
+  // the program set go (its text's, and the screen's of a "color" command), as a console's do
+  // when Ctrl-C ends a program.
   interrupt() {
-    this.terminal.write('^C\x1b[0m');
+    this.terminal.write('^C\x1b[0m\x1b]110\x07\x1b]111\x07');
     this.line = [];
     this.held = '';
     this.queue = [];
@@ -260,6 +276,8 @@ export class LineDiscipline {
   // From the pause's start on, keys are taken one at a time, and what was typed before and not
   // read is dropped.
   beginKeyWait() {
+    this.keysMode = false;
+    this.keys = '';
     this.keyMode = true;
     this.keyPressed = false;
     this.line = [];
@@ -279,5 +297,67 @@ export class LineDiscipline {
     return new Promise((resolve) => {
       this.pendingKey = resolve;
     });
+  }
+
+  // Key mode, for a program that takes keys itself: what was typed and not yet read (lines
+  // handed over, the line being typed) is the first of its keys, as a terminal hands it over
+  // when it leaves line mode.
+  beginKeys() {
+    if (this.keysMode || this.closed) {
+      return;
+    }
+    this.keysMode = true;
+    const decoder = new TextDecoder();
+    const waiting = this.queue.filter((item) => item !== END_OF_INPUT).map((bytes) => decoder.decode(bytes));
+    this.keys = waiting.join('') + this.line.map((piece) => piece.text).join('') + this.held;
+    this.queue = this.queue.filter((item) => item === END_OF_INPUT);
+    this.line = [];
+    this.held = '';
+  }
+
+  // The keys typed, as UTF-8 bytes, at most `size` of them (never half a character), once there
+  // is one: a Uint8Array, or null when the run is over.
+  readKeys(size) {
+    if (this.closed) {
+      return Promise.resolve(null);
+    }
+    return new Promise((resolve) => {
+      this.pendingKeys = { size, resolve };
+      this.serveKeys();
+    });
+  }
+
+  serveKeys() {
+    if (this.pendingKeys === null || this.keys === '') {
+      return;
+    }
+    const { size, resolve } = this.pendingKeys;
+    this.pendingKeys = null;
+    const encoder = new TextEncoder();
+    let taken = '';
+    let length = 0;
+    for (const character of this.keys) {
+      const bytes = encoder.encode(character).length;
+      if (taken !== '' && length + bytes > size) {
+        break;
+      }
+      taken += character;
+      length += bytes;
+    }
+    this.keys = this.keys.slice(taken.length);
+    resolve(encoder.encode(taken));
+  }
+
+  // Line mode again: keys typed and not taken are typed text of the next line, echoed now.
+  endKeys() {
+    if (!this.keysMode) {
+      return;
+    }
+    this.keysMode = false;
+    const keys = this.keys;
+    this.keys = '';
+    if (keys !== '' && !this.closed) {
+      this.type(keys);
+    }
   }
 }

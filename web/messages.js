@@ -11,6 +11,10 @@ export const Program = Object.freeze({
   BEGIN_KEY_WAIT: 'begin-key-wait', // the pause begins: keys are one key each from now on
   READ_KEY: 'read-key', // the pause waits for a key; the page replies (with nothing) at one
   END_KEY_WAIT: 'end-key-wait', // the pause is over
+  BEGIN_KEYS: 'begin-keys', // the program takes keys itself from now on (conio), without echo
+  READ_KEYS: 'read-keys', // {size}: it waits for keys; the page replies with the bytes typed
+  KEYS_WAITING: 'keys-waiting', // it asks whether a key is waiting; the page replies [1] or [0]
+  END_KEYS: 'end-keys', // it takes lines again
   OUT_OF_MEMORY: 'out-of-memory', // the program found no more memory, and ends
   EXIT: 'exit', // {status}: the program has ended with this exit status
   FAILED: 'failed', // {message, reason}: it stopped with an error ('trap', 'stack' or 'load')
@@ -19,7 +23,8 @@ export const Program = Object.freeze({
 // The compiler's worker (compiler-worker.js), one for the page, and the page (compiler.js).
 // The page sends, and the worker handles them one at a time, in the order they came:
 //   WARM                          fetch the compiler and make it ready
-//   COMPILE {id, file, source}    compile `source` as `file`
+//   COMPILE {id, file, source, own}  compile `source` (a text or its bytes) as `file`: an edited
+//                                 exercise, or (`own`) a learner's own program
 //   CANCEL {id}                   that compile is no longer wanted (taken at once, not in turn)
 // and the worker sends:
 //   PROGRESS {done, total}        bytes of the compiler fetched so far

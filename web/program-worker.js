@@ -49,16 +49,71 @@ class Terminal extends Fd {
   }
 }
 
-// What the console layer asks of the page beside WASI: the pause's wait for one key, and word
-// that the program has run out of memory (it then ends).
-const terminal = {
-  begin_key_wait: () => postMessage({ type: Program.BEGIN_KEY_WAIT }),
-  read_key: () => {
-    ask({ type: Program.READ_KEY });
-  },
-  end_key_wait: () => postMessage({ type: Program.END_KEY_WAIT }),
-  out_of_memory: () => postMessage({ type: Program.OUT_OF_MEMORY }),
-};
+// What the console layer asks of the page beside WASI: the pause's wait for one key, the keys a
+// program takes itself (conio's _getch and _kbhit), and word that the program has run out of
+// memory (it then ends). `memory()` is the program's memory.
+function terminalCalls(memory) {
+  return {
+    begin_key_wait: () => postMessage({ type: Program.BEGIN_KEY_WAIT }),
+    read_key: () => {
+      ask({ type: Program.READ_KEY });
+    },
+    end_key_wait: () => postMessage({ type: Program.END_KEY_WAIT }),
+    begin_keys: () => postMessage({ type: Program.BEGIN_KEYS }),
+    read_keys: (pointer, size) => {
+      const keys = ask({ type: Program.READ_KEYS, size: Math.min(size >>> 0, channel.reply.length) });
+      new Uint8Array(memory().buffer, pointer >>> 0, keys.length).set(keys);
+      return keys.length;
+    },
+    keys_waiting: () => ask({ type: Program.KEYS_WAITING })[0] ?? 0,
+    end_keys: () => postMessage({ type: Program.END_KEYS }),
+    out_of_memory: () => postMessage({ type: Program.OUT_OF_MEMORY }),
+  };
+}
+
+// Waits, blocked and without using the processor, until the earliest of the clocks a program
+// waits on (poll_oneoff, as sleep and Sleep call it) is due; the other waits it may ask for
+// (on descriptors) are the runtime's own. `memory()` is the program's memory.
+const SUBSCRIPTION_BYTES = 48;
+const EVENT_BYTES = 32;
+const EVENTTYPE_CLOCK = 0;
+const ABSOLUTE_TIME = 1;
+const sleeper = new Int32Array(new SharedArrayBuffer(4));
+function pollClocks(memory, fallback) {
+  return (subscriptions, events, count, eventCount) => {
+    const view = new DataView(memory().buffer);
+    let earliest = null;
+    for (let k = 0; k < count; ++k) {
+      const at = subscriptions + k * SUBSCRIPTION_BYTES;
+      if (view.getUint8(at + 8) !== EVENTTYPE_CLOCK) {
+        return fallback(subscriptions, events, count, eventCount);
+      }
+      const clock = view.getUint32(at + 16, true);
+      const timeout = view.getBigUint64(at + 24, true);
+      const absolute = (view.getUint16(at + 40, true) & ABSOLUTE_TIME) !== 0;
+      const now = clock === 0 ? BigInt(Date.now()) * 1000000n : BigInt(Math.round(performance.now() * 1e6));
+      const wait = absolute ? (timeout > now ? timeout - now : 0n) : timeout;
+      if (earliest === null || wait < earliest.wait) {
+        earliest = { wait, userdata: view.getBigUint64(at, true) };
+      }
+    }
+    if (earliest === null) {
+      return wasi.ERRNO_INVAL;
+    }
+    const until = performance.now() + Number(earliest.wait / 1000n) / 1000;
+    for (let left = until - performance.now(); left > 0; left = until - performance.now()) {
+      Atomics.wait(sleeper, 0, 0, left);
+    }
+    const out = new DataView(memory().buffer);
+    for (let b = 0; b < EVENT_BYTES; ++b) {
+      out.setUint8(events + b, 0);
+    }
+    out.setBigUint64(events, earliest.userdata, true);
+    out.setUint8(events + 10, EVENTTYPE_CLOCK);
+    out.setUint32(eventCount, 1, true);
+    return wasi.ERRNO_SUCCESS;
+  };
+}
 
 // Why a program stopped with `error`: 'stack' when its calls went deeper than its stack (the
 // shadow stack is placed first in memory, so that its pointer leaves the memory, below zero, and
@@ -92,7 +147,9 @@ onmessage = async ({ data: start }) => {
   // A program on a terminal flushes its output at every line: its writes to standard output and
   // error go straight from its memory into the ring, without the copies of the general call.
   let instance;
+  const memory = () => instance.exports.memory;
   const calls = { ...runtime.wasiImport };
+  calls.poll_oneoff = pollClocks(memory, runtime.wasiImport.poll_oneoff);
   calls.fd_write = (fd, vectors, count, written) => {
     if ((fd !== 1 && fd !== 2) || runtime.fds[fd] === undefined) {
       return runtime.wasiImport.fd_write(fd, vectors, count, written);
@@ -112,7 +169,7 @@ onmessage = async ({ data: start }) => {
   try {
     instance = await WebAssembly.instantiate(start.module, {
       wasi_snapshot_preview1: calls,
-      terminal,
+      terminal: terminalCalls(memory),
     });
   } catch (error) {
     postMessage({ type: Program.FAILED, reason: 'load', message: String(error?.message ?? error) });

@@ -46,7 +46,8 @@ function takeWorker() {
 export class ProgramRun {
   // Starts `module` as the program `name` on `discipline`. `onEnd(outcome)` is told how it ended
   // once everything it wrote is on the screen; `onState(state)` whether it runs ('running'),
-  // waits for a line ('reading') or for a key ('paused').
+  // waits for a line ('reading'), for a key in a pause ('paused') or for a key it takes itself
+  // ('key').
   constructor(module, name, discipline, { onEnd, onState = () => {} }) {
     this.discipline = discipline;
     this.onEnd = onEnd;
@@ -112,6 +113,24 @@ export class ProgramRun {
         break;
       case Program.END_KEY_WAIT:
         calls.endKeyWait();
+        break;
+      case Program.BEGIN_KEYS:
+        calls.beginKeys();
+        break;
+      case Program.READ_KEYS:
+        this.onState('key');
+        calls.readKeys(message.size).then((keys) => {
+          if (keys !== null) {
+            this.answer(keys);
+            this.onState('running');
+          }
+        });
+        break;
+      case Program.KEYS_WAITING:
+        this.answer(new Uint8Array([calls.keysWaiting() ? 1 : 0]));
+        break;
+      case Program.END_KEYS:
+        calls.endKeys();
         break;
       case Program.OUT_OF_MEMORY:
         this.outOfMemory = true;

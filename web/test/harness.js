@@ -227,9 +227,9 @@ export async function openInLanguage(launched, address, language) {
   return { opened, close: () => page.close() };
 }
 
-// The states of #status in which a run is under way: running, waiting for a line ("reading")
-// and at the pause ("paused").
-export const LIVE_STATES = ['running', 'reading', 'paused'];
+// The states of #status in which a run is under way: running, waiting for a line ("reading"),
+// at the pause ("paused") and waiting for a key it takes itself ("key").
+export const LIVE_STATES = ['running', 'reading', 'paused', 'key'];
 // Those of a run that is over, once its program ran: ended by itself, interrupted (Ctrl-C or
 // Stop), or stopped with an error (a trap, out of memory, out of stack).
 const OVER_STATES = ['ended', 'interrupted', 'failed'];

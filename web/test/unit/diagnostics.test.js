@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { diagnosticsOf, messagesOf } from '../../diagnostics.js';
+import { diagnosticsOf, messagesOf, withoutExceptions } from '../../diagnostics.js';
 
 // The few members of CodeMirror's Text that the marks use.
 function documentOf(text) {
@@ -49,4 +49,25 @@ test('each mark covers the word at its column, or its character; a line past the
 test('a message holding markup stays text', () => {
   const [{ message }] = messagesOf('a.cpp:1:1: error: expected \'<img src=x onerror=alert(1)>\'\n', 'a.cpp');
   assert.equal(message, "1:1: expected '<img src=x onerror=alert(1)>'");
+});
+
+test("a program's uses of exceptions are one message at the first, and the other messages stay", () => {
+  const text = `own.cpp:4:5: error: cannot use 'try' with exceptions disabled
+    4 |     try {
+      |     ^
+own.cpp:5:7: error: cannot use 'throw' with exceptions disabled
+    5 |       throw 1;
+      |       ^
+own.cpp:9:3: error: use of undeclared identifier 'MessageBoxA'
+    9 |   MessageBoxA(0, "a", "b", 0);
+      |   ^
+3 errors generated.
+`;
+  const rewritten = withoutExceptions(text);
+  assert.deepEqual(messagesOf(rewritten, 'own.cpp').map(({ line, severity }) => [line, severity]),
+    [[4, 'error'], [9, 'error']]);
+  assert.match(rewritten, /^own\.cpp:4:5: error: this program uses C\+\+ exceptions/);
+  assert.match(rewritten, /MessageBoxA\(0, "a", "b", 0\);\n {6}\|   \^\n$/);
+  assert.doesNotMatch(rewritten, /throw 1|generated/);
+  assert.equal(withoutExceptions(MESSAGES), MESSAGES);
 });

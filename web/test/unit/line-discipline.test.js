@@ -83,14 +83,14 @@ test('Ctrl-C is shown and told; once closed, a read and a key get nothing and ke
   const reading = line.read(100);
   await typeKeys(terminal, line, ['12', '\x03']);
   assert.deepEqual(interrupts, ['^C']);
-  assert.equal(terminal.written, '12^C\x1b[0m');
+  assert.equal(terminal.written, '12^C\x1b[0m\x1b]110\x07\x1b]111\x07');
   line.close();
   assert.equal(await reading, null);
   assert.equal(await line.read(100), null);
   assert.equal(await line.readKey(), false);
   await typeKeys(terminal, line, ['x', '\x03']);
   assert.deepEqual(interrupts, ['^C']);
-  assert.equal(terminal.written, '12^C\x1b[0m');
+  assert.equal(terminal.written, '12^C\x1b[0m\x1b]110\x07\x1b]111\x07');
 });
 
 test('in the pause every key is one key, not echoed; what was typed ahead and not read is dropped', async () => {
@@ -108,4 +108,47 @@ test('in the pause every key is one key, not echoed; what was typed ahead and no
   await typeKeys(terminal, line, ['y\r']);
   assert.equal(decode(await reading), 'y\n');
   assert.equal(terminal.written, 'typed ahead\r\ny\r\n');
+});
+
+test('in key mode keys reach the program as typed, without echo and without Enter, until it reads a line again', async () => {
+  const { terminal, line } = discipline();
+  // The line begun before is the first of the keys, as a terminal hands it over.
+  await typeKeys(terminal, line, ['ab']);
+  line.calls.beginKeys();
+  assert.equal(line.calls.keysWaiting(), true);
+  assert.equal(decode(await line.readKeys(100)), 'ab');
+  assert.equal(line.calls.keysWaiting(), false);
+  const waiting = line.readKeys(100);
+  await typeKeys(terminal, line, ['\x1b[A']);
+  assert.equal(decode(await waiting), '\x1b[A');
+  // Keys are kept until taken, and a read takes at most its size, never half a character.
+  await typeKeys(terminal, line, ['я', 'z', '\r']);
+  assert.equal(decode(await line.readKeys(2)), 'я');
+  assert.equal(decode(await line.readKeys(100)), 'z\r');
+  assert.equal(terminal.written, 'ab');
+  // Back in line mode, keys typed and not taken begin the next line.
+  await typeKeys(terminal, line, ['4']);
+  line.calls.endKeys();
+  const reading = line.read(100);
+  await typeKeys(terminal, line, ['2\r']);
+  assert.equal(decode(await reading), '42\n');
+  assert.equal(terminal.written, 'ab42\r\n');
+});
+
+test('in key mode Ctrl-C still interrupts, and the pause drops the keys not taken', async () => {
+  const { terminal, line, interrupts } = discipline();
+  line.calls.beginKeys();
+  await typeKeys(terminal, line, ['q']);
+  line.beginKeyWait();
+  assert.equal(line.calls.keysWaiting(), false);
+  const key = line.readKey();
+  await typeKeys(terminal, line, ['x']);
+  assert.equal(await key, true);
+  line.calls.endKeyWait();
+  line.calls.beginKeys();
+  const keys = line.readKeys(100);
+  await typeKeys(terminal, line, ['\x03']);
+  assert.deepEqual(interrupts, ['^C']);
+  line.close();
+  assert.equal(await keys, null);
 });

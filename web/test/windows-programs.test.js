@@ -1,0 +1,170 @@
+// A learner's own program written for a Windows console, compiled in the page and run, in the
+// browser of EXERCISES_BROWSER, driven by keys: <windows.h> with the console's code page, its
+// colours, Sleep and the pause; the commands such programs hand to system(); conio's keys, taken
+// without Enter and without echo; <bits/stdc++.h>; and a Windows call the page does not have,
+// named at its line. The programs are written as a learner writes them. Needs the web build
+// (build/web/site).
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+
+import { ExercisePage, launch, serve } from './harness.js';
+import { RunPage } from './run-page.js';
+
+// The compiler's first fetch, with its warm-up, on a loaded machine; a compile after it.
+const FIRST_COMPILE_MS = 240000;
+const COMPILE_MS = 60000;
+
+let browser;
+let server;
+let opened;
+let runs;
+let compiled = false;
+
+before(async () => {
+  browser = await launch();
+  server = await serve();
+  opened = await ExercisePage.open(browser.browser, server.address);
+  runs = new RunPage(opened);
+});
+
+after(async () => {
+  await server?.close();
+  await browser?.close();
+});
+
+// A new program of one's own with `source` in its editor, run (Ctrl-Enter); the run's status
+// once it is in one of `states`.
+async function runOwn(source, states) {
+  if (await opened.page.$eval('#exercises', (list) => !list.open)) {
+    await opened.openList();
+  }
+  await opened.page.click('#new-program');
+  await opened.page.waitForSelector('#editor .cm-content');
+  const ran = await runs.runSource(source, states, compiled ? COMPILE_MS : FIRST_COMPILE_MS);
+  compiled = true;
+  return ran;
+}
+
+// The text colour of the first cell of the terminal's line that starts with `text`, as xterm.js
+// numbers the palette's colours (-1 for the default colour).
+function colourOf(text) {
+  return opened.page.evaluate((start) => {
+    const buffer = window.exercisePage.terminal.buffer.active;
+    for (let y = 0; y < buffer.length; ++y) {
+      const line = buffer.getLine(y);
+      if (line.translateToString(true).startsWith(start)) {
+        const cell = line.getCell(0);
+        return cell.isFgDefault() ? -1 : cell.getFgColor();
+      }
+    }
+    return null;
+  }, text);
+}
+
+test('a <windows.h> program: its Cyrillic in code page 1251, a colour, Sleep and the pause', async () => {
+  await runOwn(`#include <iostream>
+#include <Windows.h>
+using namespace std;
+
+int main() {
+    SetConsoleOutputCP(1251);
+    SetConsoleCP(1251);
+    HANDLE console = GetStdHandle(STD_OUTPUT_HANDLE);
+    SetConsoleTextAttribute(console, FOREGROUND_GREEN | FOREGROUND_INTENSITY);
+    cout << "Здравей, свят!" << endl;
+    SetConsoleTextAttribute(console, FOREGROUND_RED | FOREGROUND_GREEN | FOREGROUND_BLUE);
+    cout << "Code page " << GetConsoleOutputCP() << endl;
+    Sleep(700);
+    cout << "Woke up" << endl;
+    system("pause");
+    return 0;
+}
+`, ['running', 'paused']);
+  await opened.waitForScreen((shown) => shown.includes('Code page 1251'), 'the first lines');
+  const slept = Date.now();
+  await opened.waitForEnding('Woke up\nPress any key to continue . . .');
+  assert.ok(Date.now() - slept >= 500, `Sleep(700) woke after ${Date.now() - slept} ms`);
+  assert.equal(await opened.screen(), 'Здравей, свят!\nCode page 1251\nWoke up\nPress any key to continue . . .');
+  // Bright green (Windows' 10) is the terminal's bright green; 7 its white.
+  assert.equal(await colourOf('Здравей'), 10);
+  assert.equal(await colourOf('Code page'), 7);
+  assert.equal((await runs.status()).state, 'paused');
+  await opened.press('x');
+  assert.match(await opened.waitForEnd(), /has ended\.$/);
+  assert.deepEqual(await opened.takeProblems(), []);
+});
+
+test('the commands a program hands over: cls, title, color, and one the console does not know', async () => {
+  await runOwn(`#include <cstdlib>
+#include <iostream>
+
+int main() {
+    std::cout << "Before the screen is cleared" << std::endl;
+    system("cls");
+    system("title Моята програма");
+    system("color 0A");
+    std::cout << "After" << std::endl;
+    return system("dir");
+}
+`, ['ended']);
+  assert.equal(await opened.screen(),
+    "After\n'dir' is not recognized as an internal or external command,\noperable program or batch file.");
+  assert.match((await runs.status()).text, /has ended with status 1\.$/);
+  assert.equal(await opened.page.title(), 'Моята програма');
+  assert.deepEqual(await opened.takeProblems(), []);
+});
+
+test("conio's keys come one at a time, without Enter and without echo; <bits/stdc++.h> has the library", async () => {
+  await runOwn(`#include <bits/stdc++.h>
+#include <conio.h>
+using namespace std;
+
+int main() {
+    vector<int> codes;
+    cout << "Keys, q to end:" << endl;
+    int key;
+    while ((key = _getch()) != 'q') {
+        codes.push_back(key);
+        cout << key << ' ';
+    }
+    cout << endl << "Sorted:";
+    sort(codes.begin(), codes.end());
+    for (int code : codes) cout << ' ' << code;
+    cout << endl;
+    return 0;
+}
+`, ['key']);
+  await opened.waitForEnding('Keys, q to end:');
+  await opened.type('a');
+  await opened.waitForEnding('97');
+  assert.equal((await runs.status()).state, 'key');
+  await opened.press('Enter');
+  await opened.waitForEnding('97 13');
+  await opened.press('ArrowUp');
+  await opened.waitForEnding('97 13 224 72');
+  await opened.type('q');
+  assert.match(await opened.waitForEnd(), /has ended\.$/);
+  assert.equal(await opened.screen(), 'Keys, q to end:\n97 13 224 72\nSorted: 13 72 97 224');
+  assert.deepEqual(await opened.takeProblems(), []);
+});
+
+test('a Windows call the page does not have is named at its line; exceptions are one message', async () => {
+  const ran = await runOwn(`#include <windows.h>
+
+int main() {
+    MessageBoxA(NULL, "Hello", "Title", MB_OK);
+    try {
+        throw 1;
+    } catch (int) {
+    }
+    return 0;
+}
+`, ['compile-error']);
+  assert.match(ran.text, /did not compile/);
+  const problems = await opened.page.$eval('#problems', (element) => element.textContent);
+  assert.match(problems, /^program(-\d+)?\.cpp:4:5: error: use of undeclared identifier 'MessageBoxA'$/m);
+  assert.match(problems, /^program(-\d+)?\.cpp:5:5: error: this program uses C\+\+ exceptions/m);
+  assert.doesNotMatch(problems, /exceptions disabled/);
+  await opened.page.waitForSelector('#editor .cm-lintRange-error');
+  assert.deepEqual(await opened.takeProblems(), []);
+});
