@@ -24,15 +24,15 @@ export function nameOfFile(fileName) {
   return safeName(dot > 0 ? base.slice(0, dot) : base) ?? DEFAULT_NAME;
 }
 
-// `wanted`, or the first of wanted-2, wanted-3, ... that `taken(name)` does not hold.
+// `wanted`, or the first of wanted-2, wanted-3, ... that `taken(name)` does not hold (a number
+// that ends `wanted` is its own: "lab-1" taken is followed by "lab-1-2", not by "lab-2").
 export function freeName(wanted, taken) {
   if (!taken(wanted)) {
     return wanted;
   }
-  const stem = wanted.replace(/-\d+$/, '');
   for (let k = 2; ; ++k) {
     const suffix = `-${k}`;
-    const name = stem.slice(0, LONGEST_NAME - suffix.length) + suffix;
+    const name = wanted.slice(0, LONGEST_NAME - suffix.length) + suffix;
     if (!taken(name)) {
       return name;
     }

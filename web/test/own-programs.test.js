@@ -47,7 +47,7 @@ async function editorShows(page = opened.page) {
 
 // Runs what the editor shows (Ctrl-Enter in it): the run's status once it is in `states` (a
 // compile that fails, with the compiler's messages, fails at once).
-async function pressRun(states, timeout = COMPILE_MS, page = runs) {
+async function pressRun(states, timeout = FIRST_COMPILE_MS, page = runs) {
   const { run } = await page.status();
   await page.page.click('#editor .cm-content');
   await page.control('Enter');
@@ -89,8 +89,14 @@ test('a new program, typed and run, writes what it says; it is kept over a reloa
   assert.equal(await statusText(), 'program is in the editor: Run (Ctrl-Enter) compiles and runs it.');
   assert.equal(await page.$eval('#reset', (button) => button.hidden), true);
 
+  // It runs as it is: a line, then the pause.
+  await pressRun(['paused']);
+  assert.equal(await opened.waitForEnding('Press any key to continue . . . '), 'Hello, world!\nPress any key to continue . . .');
+  await opened.press('x');
+  assert.equal(await opened.waitForEnd(), 'program has ended.');
+
   await runs.pasteSource(GREETING);
-  const asked = await pressRun(['reading'], FIRST_COMPILE_MS);
+  const asked = await pressRun(['reading']);
   assert.equal(asked.text, 'program is waiting for a line: type it into the terminal, then Enter.');
   await opened.type('Anya\n');
   await runs.waitForRun(asked.run - 1, ['ended']);
@@ -207,8 +213,10 @@ async function downloaded() {
     };
   });
   await page.click('#download');
-  await page.waitForFunction(() => window.saved !== null);
-  return page.evaluate(() => window.saved);
+  await page.waitForFunction(() => window.saved !== null || /not saved/.test(document.getElementById('status-text').textContent));
+  const saved = await page.evaluate(() => window.saved);
+  assert.notEqual(saved, null, await statusText());
+  return saved;
 }
 
 test('a Windows-1251 file, opened or dropped, shows readably, runs with its Cyrillic and is downloaded as it came', async () => {
@@ -335,7 +343,6 @@ test('a program too long for a link is refused, with its length', async () => {
   assert.equal(Number(characters), source.length, said);
   assert.ok(Number(length) > 4000, said);
   assert.equal(await page.$eval('#share-link', (field) => field.hidden), true);
-  await runs.pasteSource(GREETING);
 });
 
 test("a warning is marked in the learner's program, and the program runs", async () => {

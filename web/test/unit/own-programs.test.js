@@ -28,7 +28,7 @@ test('a name taken gets the first free number after it', () => {
   assert.equal(freeName('program', taken([])), 'program');
   assert.equal(freeName('program', taken(['program'])), 'program-2');
   assert.equal(freeName('program', taken(['program', 'program-2', 'program-3'])), 'program-4');
-  assert.equal(freeName('program-2', taken(['program', 'program-2'])), 'program-3');
+  assert.equal(freeName('lab-1', taken(['lab-1'])), 'lab-1-2');
   assert.equal(freeName('x'.repeat(60), taken(['x'.repeat(60)])), `${'x'.repeat(58)}-2`);
 });
 
@@ -60,7 +60,7 @@ test('programs are kept apart by name, renamed and removed; storage that refuses
   assert.deepEqual(programs.names(), []);
   programs.set({ name: 'program-10', text: 'ten', encoding: 'utf-8', newline: '\n' });
   programs.set({ name: 'program-2', text: 'две', encoding: 'windows-1251', newline: '\r\n' });
-  assert.equal(programs.free('program-2'), 'program-3');
+  assert.equal(programs.free('program-2'), 'program-2-2');
   programs.rename('program-10', 'Лаба');
   const again = new OwnPrograms(kept);
   assert.deepEqual(again.names(), ['program-2', 'Лаба']);
