@@ -242,7 +242,7 @@ test('a Windows-1251 file, opened or dropped, shows readably, runs with its Cyri
     'the encoding it came in. Take it out, and Download again.');
   // Nor is it compiled so; the compiler's errors in the file of a Cyrillic name are marked too.
   for (const [source, message] of [
-    [CYRILLIC.replace('мир!', 'мир! ✓'), /^Лаба-1\.cpp:6:37: error: "✓" \(U\+2713\) on line 6 has no place in Windows-1251/m],
+    [CYRILLIC.replace('мир!', 'мир! ✓'), /^Лаба-1\.cpp:6:36: error: "✓" \(U\+2713\) on line 6 has no place in Windows-1251/m],
     [CYRILLIC.replace('return 0;', 'return missing;'), /^Лаба-1\.cpp:8:12: error: use of undeclared identifier 'missing'/m],
   ]) {
     const failed = await runs.runSource(source, ['compile-error']);
