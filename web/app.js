@@ -436,7 +436,7 @@ async function openEditor(program, text) {
   }
   closeEditor();
   editor = new SourceEditor(editorPane, text, {
-    label: `The source of ${program.name}, ${program.source}`,
+    label: editorLabel(program),
     onChange: (edited) => keep(program, edited),
     onRun: () => runEdited(),
   });
@@ -445,6 +445,8 @@ async function openEditor(program, text) {
   showSourceButtons();
   return true;
 }
+
+const editorLabel = (program) => `The source of ${program.name}, ${program.source}`;
 
 // Keeps the editor's `text` of `program`: an exercise's edit (none when it is the original
 // again), or a program of the learner's own (one opened from a link, kept from its first edit or
@@ -878,10 +880,18 @@ function keepOwn(program, text) {
   own.set({ name: program.name, text, encoding: program.encoding, newline: program.newline });
   if (adopted) {
     showOwnList();
-    showChosen(program);
-    sourceHeading.textContent = program.source;
-    showSourceButtons();
+    showNamed(program);
   }
+}
+
+// The new name of `program`, shown: in the lists, the headings and the editor's label.
+function showNamed(program) {
+  showChosen(program);
+  sourceHeading.textContent = program.source;
+  if (editor !== null) {
+    editor.label = editorLabel(program);
+  }
+  showSourceButtons();
 }
 
 document.getElementById('new-program').addEventListener('click', () => {
@@ -969,9 +979,7 @@ function rename() {
   program.name = wanted;
   program.source = `${wanted}.cpp`;
   showOwnList();
-  showChosen(program);
-  sourceHeading.textContent = program.source;
-  showSourceButtons();
+  showNamed(program);
   statusText.textContent = `${before} is now named ${wanted} (${program.source}).`;
 }
 document.getElementById('rename').addEventListener('click', () => rename());

@@ -147,6 +147,8 @@ test('two programs are kept apart, renamed and deleted', async () => {
   }
   assert.equal(await address(), '#own/answer-to-everything');
   assert.equal(await page.$eval('#source-heading', (heading) => heading.textContent), 'answer-to-everything.cpp');
+  assert.equal(await page.$eval('#editor .cm-content', (content) => content.getAttribute('aria-label')),
+    'The source of answer-to-everything, answer-to-everything.cpp');
   const ran = await pressRun(['ended']);
   assert.equal(ran.text, 'answer-to-everything has ended.');
   assert.equal(await opened.screen(), '42');
@@ -341,15 +343,18 @@ test('a shared link opens in another browser in the editor, runs only on Run, an
 
 test('a program too long for a link is refused, with its length', async () => {
   const { page } = opened;
-  await pick('program');
+  await newProgram();
+  const name = (await address()).slice('#own/'.length);
   // A table of a thousand numbers that do not repeat: it does not compress much.
-  const numbers = Array.from({ length: 1000 }, (_, k) => String((k * 7919 + 104729) % 1000003)).join(', ');
-  const source = `#include <iostream>\n\nconst int table[] = {${numbers}};\n\nint main() {\n    std::cout << table[0] << "\\n";\n}\n`;
+  const numbers = Array.from({ length: 100 }, (_, line) => Array.from({ length: 10 },
+    (_, k) => String(((line * 10 + k) * 7919 + 104729) % 1000003)).join(', ')).join(',\n    ');
+  const source = `#include <iostream>\n\nconst int table[] = {\n    ${numbers}\n};\n\nint main() {\n    std::cout << table[0] << "\\n";\n}\n`;
   await runs.pasteSource(source);
   await page.click('#share');
   await page.waitForFunction(() => /too long/.test(document.getElementById('status-text').textContent));
   const said = await statusText();
-  const [, characters, length] = /^program is too long for a link: its (\d+) characters make a link of (\d+), and a link that goes through every browser and messenger has at most 4000\. Download it, and send the file\.$/.exec(said) ?? [];
+  assert.ok(said.startsWith(`${name} is too long for a link: `), said);
+  const [, characters, length] = /^\S+ is too long for a link: its (\d+) characters make a link of (\d+), and a link that goes through every browser and messenger has at most 4000\. Download it, and send the file\.$/.exec(said) ?? [];
   assert.equal(Number(characters), source.length, said);
   assert.ok(Number(length) > 4000, said);
   assert.equal(await page.$eval('#share-link', (field) => field.hidden), true);
@@ -357,18 +362,21 @@ test('a program too long for a link is refused, with its length', async () => {
 
 test("a warning is marked in the learner's program, and the program runs", async () => {
   const { page } = opened;
-  await pick('program');
+  await newProgram();
+  const name = (await address()).slice('#own/'.length);
   const source = '#include <iostream>\n\nint main() {\n    int unused;\n    std::cout << "still runs\\n";\n}\n';
   await runs.pasteSource(source);
   const ran = await pressRun(['ended']);
-  assert.equal(ran.text, 'program has ended.');
+  assert.equal(ran.text, `${name} has ended.`);
   assert.equal(await opened.screen(), 'still runs');
-  assert.match(await page.$eval('#problems', (problems) => problems.textContent), /^program\.cpp:4:9: warning: unused variable 'unused'/m);
+  assert.match(await page.$eval('#problems', (problems) => problems.textContent),
+    new RegExp(`^${name}\\.cpp:4:9: warning: unused variable 'unused'`, 'm'));
   await page.waitForSelector('#editor .cm-lintRange-warning');
   // An error marks its line in the learner's file too.
   const broken = await runs.runSource('#include <iostream>\n\nint main() {\n    std::cout << missing;\n}\n', ['compile-error']);
-  assert.equal(broken.text, "program did not compile: the compiler's messages are below its source.");
-  assert.match(await page.$eval('#problems', (problems) => problems.textContent), /^program\.cpp:4:18: error: use of undeclared identifier 'missing'/m);
+  assert.equal(broken.text, `${name} did not compile: the compiler's messages are below its source.`);
+  assert.match(await page.$eval('#problems', (problems) => problems.textContent),
+    new RegExp(`^${name}\\.cpp:4:18: error: use of undeclared identifier 'missing'`, 'm'));
   await page.waitForSelector('#editor .cm-lintRange-error');
   assert.deepEqual(await opened.takeProblems(), []);
 });
