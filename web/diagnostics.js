@@ -41,7 +41,10 @@ const EXCEPTIONS = /^(\S.*?:\d+:\d+): error: cannot use '(?:try|throw)' with exc
 const STARTS_MESSAGE = /^\S.*?:\d+:\d+: (?:fatal error|error|warning|note): |^\d+ \w+( and \d+ \w+)? generated\.$/;
 export function withoutExceptions(text) {
   const lines = text.split('\n');
-  const first = lines.map((line) => EXCEPTIONS.exec(line)).find((match) => match !== null);
+  // The first in the source: clang tells of a try after the throw inside it.
+  const place = (match) => match[1].split(':').slice(-2).map(Number);
+  const first = lines.map((line) => EXCEPTIONS.exec(line)).filter((match) => match !== null)
+    .sort((a, b) => place(a)[0] - place(b)[0] || place(a)[1] - place(b)[1])[0];
   if (first === undefined) {
     return text;
   }

@@ -137,7 +137,7 @@ int main() {
   await opened.waitForEnding('Keys, q to end:');
   await opened.type('a');
   await opened.waitForEnding('97');
-  assert.equal((await runs.status()).state, 'key');
+  await opened.page.waitForFunction(() => document.getElementById('status').dataset.state === 'key');
   await opened.press('Enter');
   await opened.waitForEnding('97 13');
   await opened.press('ArrowUp');
@@ -152,7 +152,7 @@ test('a Windows call the page does not have is named at its line; exceptions are
   const ran = await runOwn(`#include <windows.h>
 
 int main() {
-    MessageBoxA(NULL, "Hello", "Title", MB_OK);
+    MessageBoxA(NULL, "Hello", "Title", 0);
     try {
         throw 1;
     } catch (int) {

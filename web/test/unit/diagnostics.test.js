@@ -52,12 +52,12 @@ test('a message holding markup stays text', () => {
 });
 
 test("a program's uses of exceptions are one message at the first, and the other messages stay", () => {
-  const text = `own.cpp:4:5: error: cannot use 'try' with exceptions disabled
-    4 |     try {
-      |     ^
-own.cpp:5:7: error: cannot use 'throw' with exceptions disabled
+  const text = `own.cpp:5:7: error: cannot use 'throw' with exceptions disabled
     5 |       throw 1;
       |       ^
+own.cpp:4:5: error: cannot use 'try' with exceptions disabled
+    4 |     try {
+      |     ^
 own.cpp:9:3: error: use of undeclared identifier 'MessageBoxA'
     9 |   MessageBoxA(0, "a", "b", 0);
       |   ^
