@@ -440,7 +440,10 @@ test('axe-core finds nothing in the list, a running program, an ended one, the e
       await page.openList();
       await page.page.click('#new-program');
       await page.page.waitForSelector('#own-bar:not([hidden]) #own-name');
-      await page.page.evaluate(() => Object.defineProperty(navigator, 'clipboard', { configurable: true, value: {} }));
+      // A browser that gives the page no clipboard.
+      await page.page.evaluate(() => {
+        Object.defineProperty(navigator, 'clipboard', { configurable: true, value: {} });
+      });
       await page.page.click('#share');
       await page.page.waitForSelector('#share-link:not([hidden])');
     }],
