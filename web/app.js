@@ -4,7 +4,9 @@
 // edited text in the page (compiler.js, compiler-worker.js) and runs it as the prebuilt program
 // runs; the edited text is kept in the browser's local storage until Reset, or until it is the
 // original again. What runs is what the source pane shows: the prebuilt program beside the
-// original source (a kept edit one click away), the edited one beside the editor.
+// original source (a kept edit one click away), the edited one beside the editor. The learner's
+// own programs (New program, Open a file…, a link shared) are kept in the browser beside the
+// exercises' edits, each by its name, and run as an edited exercise runs.
 import { Terminal } from './vendor/xterm.mjs';
 import hljs from './vendor/highlight.js';
 import cpp from './vendor/highlight-cpp.js';
@@ -14,6 +16,8 @@ import { CompileCancelled, Compiler } from './compiler.js';
 import { diagnosticsOf } from './diagnostics.js';
 import { loadEditor, SourceEditor } from './source-editor.js';
 import { Layout } from './layout.js';
+import { compiled, decode, encode, Unencodable } from './source-text.js';
+import { DEFAULT_NAME, LONGEST_LINK, nameOfFile, OwnPrograms, packShared, safeName, unpackShared } from './own-programs.js';
 
 hljs.registerLanguage('cpp', cpp);
 
@@ -52,6 +56,15 @@ const resetButton = document.getElementById('reset');
 const transcriptBar = document.getElementById('transcript');
 const copyButton = document.getElementById('copy-transcript');
 const saveButton = document.getElementById('save-transcript');
+const ownList = document.getElementById('own-programs');
+const fileInput = document.getElementById('file-input');
+const ownBar = document.getElementById('own-bar');
+const ownName = document.getElementById('own-name');
+const ownEncoding = document.getElementById('own-encoding');
+const sourceActions = document.getElementById('source-actions');
+const shareLink = document.getElementById('share-link');
+const shareAddress = document.getElementById('share-address');
+const confirmDelete = document.getElementById('confirm-delete');
 
 // Grey on black, as a console shows it; the bright colours are the console's own.
 const terminal = new Terminal({
@@ -226,9 +239,11 @@ function showStatus(state, text, number = 0) {
 // What a run says in each state: its program's name, and whether it is the edited one.
 function describe(run, state, detail) {
   const name = run.program.name;
-  // A program's name is as the list writes it, at the start of a sentence too.
-  const who = run.edit === null ? name : `the edited ${name}`;
-  const Who = run.edit === null ? name : `The edited ${name}`;
+  // A program's name is as the list writes it, at the start of a sentence too. A program of the
+  // learner's own is always compiled, and is no exercise edited.
+  const edited = run.edit !== null && run.program.own !== true;
+  const who = edited ? `the edited ${name}` : name;
+  const Who = edited ? `The edited ${name}` : name;
   switch (state) {
     case 'loading':
       return `Loading ${who}…`;
@@ -360,14 +375,22 @@ const compiler = new Compiler({
 });
 
 // The buttons of the source pane, as the source shown has them: Edit, or a kept edit to open,
-// beside the highlighted source; Run and Reset beside the editor.
+// beside the highlighted source; Run and Reset beside the editor (Run alone beside a program of
+// the learner's own, with its name to change), Download and Share below it.
 function showSourceButtons() {
-  const loaded = shown !== null && originals.has(shown.name);
+  const isOwn = shown?.own === true;
+  const loaded = shown !== null && !isOwn && originals.has(shown.name);
   const withEdit = loaded && editor === null && keptEdit(shown) !== null;
   editButton.hidden = !loaded || editor !== null || withEdit;
   keptNotice.hidden = !withEdit;
   runButton.hidden = editor === null;
-  resetButton.hidden = editor === null;
+  resetButton.hidden = editor === null || isOwn;
+  sourceActions.hidden = editor === null;
+  ownBar.hidden = !isOwn || editor === null;
+  if (isOwn) {
+    ownName.value = shown.name;
+    ownEncoding.textContent = `Saved in ${ENCODINGS[shown.encoding]}.`;
+  }
   compilerStatus.hidden = editor === null || compilerStatus.textContent === '';
 }
 
@@ -376,6 +399,7 @@ function closeEditor() {
   editor = null;
   editorPane.hidden = true;
   highlighted.hidden = false;
+  shareLink.hidden = true;
   showProblems(null, '');
   showSourceButtons();
 }
@@ -412,8 +436,8 @@ async function openEditor(program, text) {
   }
   closeEditor();
   editor = new SourceEditor(editorPane, text, {
-    label: `The source of ${program.name}, ${program.source}`,
-    onChange: (edited) => (edited === originals.get(program.name) ? kept.remove(program) : kept.set(program, edited)),
+    label: editorLabel(program),
+    onChange: (edited) => keep(program, edited),
     onRun: () => runEdited(),
   });
   highlighted.hidden = true;
@@ -422,6 +446,23 @@ async function openEditor(program, text) {
   return true;
 }
 
+const editorLabel = (program) => `The source of ${program.name}, ${program.source}`;
+
+// Keeps the editor's `text` of `program`: an exercise's edit (none when it is the original
+// again), or a program of the learner's own (one opened from a link, kept from its first edit or
+// Run on, under a name of its own).
+function keep(program, text) {
+  if (program.own) {
+    keepOwn(program, text);
+  } else if (text === originals.get(program.name)) {
+    kept.remove(program);
+  } else {
+    kept.set(program, text);
+  }
+}
+
+// The source of `program` in the source pane (a program of the learner's own has none but the
+// editor's: see present()).
 async function showSource(program) {
   if (shown === program && !sourceFailed) {
     return;
@@ -432,6 +473,9 @@ async function showSource(program) {
   code.textContent = '';
   sourceError.hidden = true;
   closeEditor();
+  if (program.own) {
+    return;
+  }
   if (!originals.has(program.name)) {
     let text;
     try {
@@ -497,13 +541,13 @@ async function compileEdit(run) {
     compilerStatus.textContent = 'Compiling…';
   }
   const started = performance.now();
-  const result = await compiler.compile(fileOf(run.program), run.edit.source, run.cancel.signal);
+  const result = await compileSource(run);
   const onScreen = current === run && shown === run.program;
   const seconds = ((performance.now() - started) / 1000).toFixed(1);
   if (result.errors !== undefined) {
     if (onScreen) {
       showProblems(run, result.errors);
-      compilerStatus.textContent = 'The edited source did not compile.';
+      compilerStatus.textContent = run.program.own ? 'The source did not compile.' : 'The edited source did not compile.';
     }
     throw new CompileErrors(result.errors);
   }
@@ -516,11 +560,36 @@ async function compileEdit(run) {
   return WebAssembly.compile(result.wasm);
 }
 
-// Compiles the editor's text and runs it on the terminal, in place of whatever runs there.
+// The compile of `run`'s source: an exercise's edit as it is; a program of the learner's own as
+// the bytes a compiler on Windows reads (source-text.js), with the Windows headers, and with
+// warnings that do not stop it. A character that its file's encoding lacks is the compiler's
+// error at that character.
+function compileSource(run) {
+  const file = fileOf(run.program);
+  if (!run.program.own) {
+    return compiler.compile(file, run.edit.source, run.cancel.signal);
+  }
+  let bytes;
+  try {
+    bytes = compiled(run.edit.source, run.program.encoding);
+  } catch (error) {
+    if (!(error instanceof Unencodable)) {
+      throw error;
+    }
+    return Promise.resolve({
+      errors: `${file}:${error.line}:${error.column}: error: ${error.message}, the encoding of this program's file\n`,
+    });
+  }
+  return compiler.compile(file, bytes, run.cancel.signal, { own: true });
+}
+
+// Compiles the editor's text and runs it on the terminal, in place of whatever runs there; the
+// text is kept, as at each change.
 function runEdited() {
   if (editor === null || shown === null) {
     return;
   }
+  keep(shown, editor.text);
   start(shown, { source: editor.text });
 }
 runButton.addEventListener('click', () => runEdited());
@@ -534,6 +603,26 @@ resetButton.addEventListener('click', () => {
   start(shown);
 });
 
+// `program` marked in the lists as the chosen one (none for null), named in the heading and the
+// page's title.
+function showChosen(program) {
+  for (const button of list.querySelectorAll('button')) {
+    button.setAttribute('aria-current', String(program?.own === false && button.dataset.program === program.name));
+  }
+  for (const button of ownList.querySelectorAll('button')) {
+    button.setAttribute('aria-current', String(program?.own === true && ownShown.get(button.dataset.own) === program));
+  }
+  heading.textContent = program?.name ?? 'Choose an exercise';
+  chosen.textContent = program?.name ?? '';
+  document.title = program === null ? PAGE_TITLE : `${program.name} – ${PAGE_TITLE}`;
+}
+
+// `program` chosen: the list folds, as layout.js folds it, and the terminal comes on the screen.
+function choose(program) {
+  showChosen(program);
+  layout.choose();
+}
+
 // Runs the program on the terminal: its prebuilt module, or (`edit`, see Run) the edited one.
 // The run on the terminal ends first.
 async function start(program, edit = null) {
@@ -543,13 +632,7 @@ async function start(program, edit = null) {
   if (edit === null && window.crossOriginIsolated) {
     load(program.name);
   }
-  for (const button of list.querySelectorAll('button')) {
-    button.setAttribute('aria-current', String(button.dataset.program === program.name));
-  }
-  heading.textContent = program.name;
-  chosen.textContent = program.name;
-  document.title = `${program.name} – ${PAGE_TITLE}`;
-  layout.choose();
+  choose(program);
   openTerminal();
   // In band, after whatever the run before handed to the terminal: its text, colours and modes
   // go (a terminal's full reset), so that none of it is on this run's screen or in its
@@ -619,7 +702,7 @@ terminal.onTitleChange((text) => {
 
 // The list is in the page as it comes: each of its buttons names a program and its source.
 const programs = [...list.querySelectorAll('button')].map((button) => {
-  const program = { name: button.dataset.program, source: button.dataset.source };
+  const program = { name: button.dataset.program, source: button.dataset.source, own: false };
   // Each exercise chosen is an entry of the history, so that Back and Forward move between them.
   button.addEventListener('click', () => {
     if (location.hash !== `#${program.name}`) {
@@ -644,7 +727,7 @@ stopButton.addEventListener('click', () => {
 });
 another.addEventListener('click', () => {
   document.getElementById('exercises').open = true;
-  list.querySelector('[aria-current="true"]')?.focus() ?? list.querySelector('button')?.focus();
+  document.querySelector('nav [aria-current="true"]')?.focus() ?? list.querySelector('button')?.focus();
 });
 
 // The run's whole dialogue as text, scrollback included: each line as the program wrote it (the
@@ -682,13 +765,9 @@ async function copyTranscript() {
 }
 copyButton.addEventListener('click', () => copyTranscript());
 
-// Downloads the transcript as a text file named after the exercise.
-function saveTranscript() {
-  if (current === null) {
-    return;
-  }
-  const name = `${current.program.name}.txt`;
-  const url = URL.createObjectURL(new Blob([transcript()], { type: 'text/plain;charset=utf-8' }));
+// Downloads `blob` as a file named `name`.
+function saveFile(name, blob) {
+  const url = URL.createObjectURL(blob);
   const link = document.createElement('a');
   link.href = url;
   link.download = name;
@@ -698,22 +777,375 @@ function saveTranscript() {
   link.remove();
   // Kept a while: a browser may read it after the click has returned.
   setTimeout(() => URL.revokeObjectURL(url), 60000);
+}
+
+// Downloads the transcript as a text file named after the exercise.
+function saveTranscript() {
+  if (current === null) {
+    return;
+  }
+  const name = `${current.program.name}.txt`;
+  saveFile(name, new Blob([transcript()], { type: 'text/plain;charset=utf-8' }));
   statusText.textContent = `Transcript saved as ${name}.`;
 }
 saveButton.addEventListener('click', () => saveTranscript());
 
-// The address names the exercise to start, as the list's buttons set it; a change of it (an
-// address typed, a step back in the history) starts the one it names.
-const named = () => programs.find((program) => `#${program.name}` === location.hash);
-window.addEventListener('hashchange', () => {
-  const chosen = named();
-  if (chosen !== undefined) {
-    start(chosen);
+// The learner's own programs, kept in the browser's local storage (own-programs.js), listed
+// below the exercises. A program shown is an object as an exercise is, {name, source (its file's
+// name), own, encoding, newline}: the same one for as long as it is kept, under a name that
+// changes with Rename. One opened from a link is `unkept` until its first edit or Run.
+const ENCODINGS = { 'utf-8': 'UTF-8', 'utf-8-bom': 'UTF-8 with a byte order mark', 'windows-1251': 'Windows-1251' };
+// A new program: the start of a console program, as a learner begins one.
+const STARTER = '#include <iostream>\n\nint main() {\n    std::cout << "Hello, world!\\n";\n    system("pause");\n}\n';
+// The largest file opened: a source of a learner's is some kilobytes.
+const LARGEST_FILE = 1024 * 1024;
+
+const own = new OwnPrograms((() => {
+  try {
+    return localStorage;
+  } catch {
+    return null;
+  }
+})());
+const ownShown = new Map();
+const ownAddress = (name) => `#own/${encodeURIComponent(name)}`;
+
+// The object of the program kept under `name`.
+function ownProgram(name) {
+  if (!ownShown.has(name)) {
+    const { encoding, newline } = own.get(name);
+    ownShown.set(name, { name, source: `${name}.cpp`, own: true, encoding, newline });
+  }
+  return ownShown.get(name);
+}
+
+// The list of the learner's programs, each a button as an exercise's is: its name, and its file.
+function showOwnList() {
+  ownList.replaceChildren(...own.names().map((name) => {
+    const item = document.createElement('li');
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.dataset.own = name;
+    const title = document.createElement('span');
+    title.className = 'name';
+    title.textContent = name;
+    const description = document.createElement('span');
+    description.className = 'description';
+    description.textContent = `${name}.cpp, ${ENCODINGS[own.get(name).encoding]}`;
+    button.append(title, description);
+    button.setAttribute('aria-current', String(shown?.own === true && ownShown.get(name) === shown));
+    button.addEventListener('click', () => openOwn(name));
+    item.append(button);
+    return item;
+  }));
+}
+
+// Shows `program` with `text` in the editor, ready to Run (Ctrl-Enter), and `said` in the status
+// line: nothing runs, and the run on the terminal ends, its screen cleared.
+async function present(program, text, said) {
+  current?.replace();
+  current = null;
+  choose(program);
+  drawTerminal();
+  terminal.write('\x1bc');
+  transcriptBar.hidden = true;
+  showStatus('idle', said);
+  await showSource(program);
+  if (shown === program && await openEditor(program, text)) {
+    editor.focus();
+  }
+}
+
+const ready = (name) => `${name} is in the editor: Run (Ctrl-Enter) compiles and runs it.`;
+
+// The kept program `name` in the editor, its address in the history.
+function openOwn(name) {
+  if (location.hash !== ownAddress(name)) {
+    history.pushState(null, '', ownAddress(name));
+  }
+  return present(ownProgram(name), own.get(name).text, ready(name));
+}
+
+// Keeps the text of the learner's `program`; one from a link becomes a kept program here, under
+// its name or the first free one after it.
+function keepOwn(program, text) {
+  const adopted = program.unkept === true;
+  if (adopted) {
+    delete program.unkept;
+    program.name = own.free(program.name);
+    program.source = `${program.name}.cpp`;
+    ownShown.set(program.name, program);
+    history.replaceState(null, '', ownAddress(program.name));
+  }
+  own.set({ name: program.name, text, encoding: program.encoding, newline: program.newline });
+  if (adopted) {
+    showOwnList();
+    showNamed(program);
+  }
+}
+
+// The new name of `program`, shown: in the lists, the headings and the editor's label.
+function showNamed(program) {
+  showChosen(program);
+  sourceHeading.textContent = program.source;
+  if (editor !== null) {
+    editor.label = editorLabel(program);
+  }
+  showSourceButtons();
+}
+
+document.getElementById('new-program').addEventListener('click', () => {
+  const name = own.free(DEFAULT_NAME);
+  own.set({ name, text: STARTER, encoding: 'utf-8', newline: '\n' });
+  showOwnList();
+  openOwn(name);
+});
+
+// A file of the learner's, as a program of their own named after it, in the encoding it was
+// saved in.
+async function openFile(file) {
+  if (file.size > LARGEST_FILE) {
+    statusText.textContent = `${file.name} is not opened: it has ${file.size} bytes, and a source here has at most ${LARGEST_FILE}.`;
+    return;
+  }
+  let bytes;
+  try {
+    bytes = new Uint8Array(await file.arrayBuffer());
+  } catch (error) {
+    statusText.textContent = `${file.name} could not be read (${error?.message ?? error}).`;
+    return;
+  }
+  const { text, encoding, newline } = decode(bytes);
+  const name = own.free(nameOfFile(file.name));
+  own.set({ name, text, encoding, newline });
+  showOwnList();
+  await openOwn(name);
+  statusText.textContent = `${file.name} is opened as ${name} (${ENCODINGS[encoding]}): Run (Ctrl-Enter) compiles and runs it.`;
+}
+
+const fileButton = document.getElementById('open-file');
+fileButton.addEventListener('click', () => fileInput.click());
+fileInput.addEventListener('change', () => {
+  const [file] = fileInput.files;
+  // The same file may be chosen again.
+  fileInput.value = '';
+  if (file !== undefined) {
+    openFile(file);
   }
 });
-if (named() !== undefined) {
-  start(named());
+// A file dropped on the source pane (the editor too, which would take its text in) is opened.
+const sourcePane = document.getElementById('source');
+const carriesFiles = (event) => Array.from(event.dataTransfer?.types ?? []).includes('Files');
+sourcePane.addEventListener('dragover', (event) => {
+  if (carriesFiles(event)) {
+    event.preventDefault();
+    event.dataTransfer.dropEffect = 'copy';
+  }
+}, true);
+sourcePane.addEventListener('drop', (event) => {
+  const file = event.dataTransfer?.files?.[0];
+  if (file !== undefined) {
+    event.preventDefault();
+    event.stopPropagation();
+    openFile(file);
+  }
+}, true);
+
+// Rename: the name typed, made safe; one that another program has is refused.
+function rename() {
+  const program = shown;
+  if (program?.own !== true) {
+    return;
+  }
+  const wanted = safeName(ownName.value);
+  if (wanted === null || wanted === program.name) {
+    ownName.value = program.name;
+    if (wanted === null) {
+      statusText.textContent = 'A name has letters or digits (and "-" or "_").';
+    }
+    return;
+  }
+  if (own.has(wanted)) {
+    statusText.textContent = `A program named ${wanted} is kept already: choose another name.`;
+    return;
+  }
+  const before = program.name;
+  if (!program.unkept) {
+    own.rename(before, wanted);
+    ownShown.delete(before);
+    ownShown.set(wanted, program);
+    history.replaceState(null, '', ownAddress(wanted));
+  }
+  program.name = wanted;
+  program.source = `${wanted}.cpp`;
+  showOwnList();
+  showNamed(program);
+  statusText.textContent = `${before} is now named ${wanted} (${program.source}).`;
 }
+document.getElementById('rename').addEventListener('click', () => rename());
+ownName.addEventListener('keydown', (event) => {
+  if (event.key === 'Enter') {
+    rename();
+  }
+});
+
+// Delete asks first, naming the program; Keep it (or Escape) keeps it.
+let deleting = null;
+document.getElementById('delete').addEventListener('click', () => {
+  if (shown?.own !== true) {
+    return;
+  }
+  deleting = shown;
+  document.getElementById('confirm-delete-text').textContent =
+    `Delete ${shown.name} (${shown.source}) from this browser? Unless you have downloaded it, its source is gone for good.`;
+  document.getElementById('confirm-delete-yes').textContent = `Delete ${shown.name}`;
+  confirmDelete.showModal();
+  document.getElementById('confirm-delete-no').focus();
+});
+document.getElementById('confirm-delete-no').addEventListener('click', () => confirmDelete.close());
+document.getElementById('confirm-delete-yes').addEventListener('click', () => {
+  confirmDelete.close();
+  const program = deleting;
+  if (program === null) {
+    return;
+  }
+  own.remove(program.name);
+  ownShown.delete(program.name);
+  if (shown === program) {
+    current?.replace();
+    current = null;
+    terminal.write('\x1bc');
+    transcriptBar.hidden = true;
+    closeEditor();
+    shown = null;
+    sourceHeading.textContent = 'Source';
+    showChosen(null);
+    history.replaceState(null, '', location.pathname + location.search);
+  }
+  showOwnList();
+  showStatus('idle', `${program.name} is deleted.`);
+  document.getElementById('exercises').open = true;
+  document.getElementById('new-program').focus();
+});
+confirmDelete.addEventListener('close', () => {
+  deleting = null;
+});
+
+// Download: the source as its file, NAME.cpp in the encoding it came in (an edited exercise
+// under its own file's name, in UTF-8). A character that the encoding lacks is named, and
+// nothing is saved.
+function download() {
+  const program = shown;
+  if (editor === null || program === null) {
+    return;
+  }
+  const file = fileOf(program);
+  const encoding = program.own ? program.encoding : 'utf-8';
+  let bytes;
+  try {
+    bytes = encode(editor.text, encoding, program.own ? program.newline : '\n');
+  } catch (error) {
+    if (!(error instanceof Unencodable)) {
+      throw error;
+    }
+    statusText.textContent = `${file} is not saved: ${error.message}, the encoding it came in. Take it out, and Download again.`;
+    return;
+  }
+  saveFile(file, new Blob([bytes], { type: 'text/plain' }));
+  statusText.textContent = `Saved as ${file} (${ENCODINGS[encoding]}).`;
+}
+document.getElementById('download').addEventListener('click', () => download());
+
+// Share: a link that holds the source (with its name and encoding, or the exercise it edits), in
+// its fragment, which no server is sent; copied, or where the browser refuses, shown selected to
+// copy by hand.
+async function share() {
+  const program = shown;
+  if (editor === null || program === null) {
+    return;
+  }
+  const text = editor.text;
+  const packed = await packShared(program.own
+    ? { name: program.name, text, encoding: program.encoding, newline: program.newline }
+    : { exercise: program.name, text });
+  const address = `${location.origin}${location.pathname}${location.search}#shared/${packed}`;
+  shareLink.hidden = true;
+  if (address.length > LONGEST_LINK) {
+    statusText.textContent = `${program.name} is too long for a link: its ${text.length} characters make a link of ` +
+      `${address.length}, and a link that goes through every browser and messenger has at most ${LONGEST_LINK}. ` +
+      'Download it, and send the file.';
+    return;
+  }
+  try {
+    if (navigator.clipboard?.writeText === undefined) {
+      throw new Error('the browser gives this page no clipboard');
+    }
+    await navigator.clipboard.writeText(address);
+    statusText.textContent = `A link to ${program.name} is copied (${address.length} characters): whoever opens it sees the source.`;
+  } catch {
+    shareAddress.value = address;
+    shareLink.hidden = false;
+    shareAddress.focus();
+    shareAddress.select();
+    statusText.textContent = `The link to ${program.name} is below, selected: copy it (Ctrl-C).`;
+  }
+}
+document.getElementById('share').addEventListener('click', () => share());
+
+// A link shared: its program in the editor, not run, and not kept until it is edited or run. One
+// that is a program kept here as it is opens that one; an exercise's edit opens the exercise.
+async function openShared(packed) {
+  const program = await unpackShared(packed);
+  if (program === null) {
+    showStatus('idle', 'The link holds no program: it may have been cut short on its way.');
+    return;
+  }
+  if (program.exercise !== undefined) {
+    const exercise = programs.find((one) => one.name === program.exercise);
+    if (exercise === undefined) {
+      showStatus('idle', `The link holds an edit of ${program.exercise}, an exercise this page does not have.`);
+    } else {
+      await present(exercise, program.text, ready(`The edit of ${exercise.name} from the link`));
+    }
+    return;
+  }
+  const name = program.name ?? DEFAULT_NAME;
+  const same = own.get(name);
+  if (same?.text === program.text && same.encoding === program.encoding) {
+    await present(ownProgram(name), same.text, ready(name));
+    return;
+  }
+  const shared = { name, source: `${name}.cpp`, own: true, unkept: true, encoding: program.encoding, newline: program.newline };
+  await present(shared, program.text, `${ready(name)} It is kept in this browser once you edit it or run it.`);
+}
+
+// The address names the exercise to start, as the list's buttons set it, a program of the
+// learner's own (#own/NAME) or one shared (#shared/...) to show; a change of it (an address typed,
+// a step back in the history) starts or shows the one it names.
+const named = () => programs.find((program) => `#${program.name}` === location.hash);
+function openAddress() {
+  const { hash } = location;
+  if (hash.startsWith('#own/')) {
+    let name = null;
+    try {
+      name = decodeURIComponent(hash.slice('#own/'.length));
+    } catch {
+      // No name: as one not kept.
+    }
+    if (own.has(name)) {
+      present(ownProgram(name), own.get(name).text, ready(name));
+    } else {
+      showStatus('idle', `No program named ${name ?? hash.slice('#own/'.length)} is kept in this browser.`);
+    }
+  } else if (hash.startsWith('#shared/')) {
+    openShared(hash.slice('#shared/'.length));
+  } else if (named() !== undefined) {
+    start(named());
+  }
+}
+window.addEventListener('hashchange', () => openAddress());
+showOwnList();
+openAddress();
 if (window.crossOriginIsolated) {
   warmUp();
 }

@@ -54,6 +54,11 @@ export class SourceEditor {
     this.view.dispatch(codemirror.setDiagnostics(this.view.state, diagnostics));
   }
 
+  // The name a screen reader gives the editor, changed (a program renamed).
+  set label(label) {
+    this.view.contentDOM.setAttribute('aria-label', label);
+  }
+
   get doc() {
     return this.view.state.doc;
   }

@@ -416,7 +416,7 @@ async function axeViolations() {
   });
 }
 
-test('axe-core finds nothing in the list, a running program, an ended one and the editor', async (t) => {
+test('axe-core finds nothing in the list, a running program, an ended one, the editor and a program of one\'s own', async (t) => {
   await open();
   await fakeCompiler();
   const states = [
@@ -435,6 +435,21 @@ test('axe-core finds nothing in the list, a running program, an ended one and th
       await page.page.click('#edit');
       await page.page.waitForSelector('#editor .cm-content');
       await page.page.waitForFunction(() => document.getElementById('compiler-status').textContent === 'The compiler is ready.');
+    }],
+    ["a program of one's own in the editor, its link shown to copy", async () => {
+      await page.openList();
+      await page.page.click('#new-program');
+      await page.page.waitForSelector('#own-bar:not([hidden]) #own-name');
+      // A browser that gives the page no clipboard.
+      await page.page.evaluate(() => {
+        Object.defineProperty(navigator, 'clipboard', { configurable: true, value: {} });
+      });
+      await page.page.click('#share');
+      await page.page.waitForSelector('#share-link:not([hidden])');
+    }],
+    ['the question before a program is deleted', async () => {
+      await page.page.click('#delete');
+      await page.page.waitForSelector('#confirm-delete[open]');
     }],
   ];
   for (const [state, reach] of states) {

@@ -1,0 +1,125 @@
+// A learner's source as they wrote it: a file read in the encoding it was saved in (UTF-8, with
+// or without a byte order mark, or Windows-1251, as Visual Studio saves a Cyrillic source),
+// saved again in it, and handed to the compiler as a Windows compiler would see it: a
+// Windows-1251 source as its own bytes, so that its strings reach the console (Windows-1251 by
+// default) as they show in the editor.
+const decoder1251 = new TextDecoder('windows-1251');
+const byteOf = new Map();
+for (let byte = 0x80; byte <= 0xff; ++byte) {
+  byteOf.set(decoder1251.decode(Uint8Array.of(byte)), byte);
+}
+
+const BOM = [0xef, 0xbb, 0xbf];
+
+// A character that Windows-1251 has no byte for, at its line and column (from 1) of the text.
+export class Unencodable extends Error {
+  constructor(character, line, column) {
+    const code = character.codePointAt(0).toString(16).toUpperCase().padStart(4, '0');
+    super(`"${character}" (U+${code}) on line ${line} has no place in Windows-1251`);
+    this.character = character;
+    this.line = line;
+    this.column = column;
+  }
+}
+
+// The text's lines ended by "\n", and whether the file ended them by "\r\n" (a Windows file).
+function lines(text) {
+  return { text: text.replace(/\r\n?/g, '\n'), newline: /\r\n/.test(text) ? '\r\n' : '\n' };
+}
+
+// The bytes of a file as text: {text, encoding, newline}. A byte order mark is UTF-8's
+// ('utf-8-bom'); bytes that are valid UTF-8 are UTF-8 ('utf-8'); any others are Windows-1251
+// ('windows-1251'), which gives every byte a character. The text's lines end by "\n"; `newline`
+// is what the file ended them by.
+export function decode(bytes) {
+  const array = bytes instanceof Uint8Array ? bytes : new Uint8Array(bytes);
+  if (BOM.every((byte, k) => array[k] === byte)) {
+    return { ...lines(new TextDecoder('utf-8').decode(array.subarray(3))), encoding: 'utf-8-bom' };
+  }
+  try {
+    return { ...lines(new TextDecoder('utf-8', { fatal: true, ignoreBOM: true }).decode(array)), encoding: 'utf-8' };
+  } catch {
+    return { ...lines(decoder1251.decode(array)), encoding: 'windows-1251' };
+  }
+}
+
+// The text in Windows-1251, one byte a character; an Unencodable for the first character it
+// lacks.
+function to1251(text) {
+  const bytes = new Uint8Array(text.length);
+  let length = 0;
+  let line = 1;
+  let lineStart = 0;
+  for (let k = 0; k < text.length; ++k) {
+    const code = text.charCodeAt(k);
+    if (code < 0x80) {
+      bytes[length++] = code;
+      if (code === 0x0a) {
+        ++line;
+        lineStart = k + 1;
+      }
+      continue;
+    }
+    const byte = byteOf.get(text[k]);
+    if (byte === undefined) {
+      const character = String.fromCodePoint(text.codePointAt(k));
+      throw new Unencodable(character, line, k - lineStart + 1);
+    }
+    bytes[length++] = byte;
+  }
+  return bytes.subarray(0, length);
+}
+
+// The text as a file in `encoding` (as decode() names it), its lines ended by `newline`. A
+// character that Windows-1251 lacks, in a Windows-1251 file, is an Unencodable: the file is not
+// written rather than written with something else in its place.
+export function encode(text, encoding, newline = '\n') {
+  const written = newline === '\n' ? text : text.replace(/\n/g, newline);
+  switch (encoding) {
+    case 'windows-1251':
+      return to1251(written);
+    case 'utf-8-bom': {
+      const body = new TextEncoder().encode(written);
+      const bytes = new Uint8Array(BOM.length + body.length);
+      bytes.set(BOM);
+      bytes.set(body, BOM.length);
+      return bytes;
+    }
+    case 'utf-8':
+      return new TextEncoder().encode(written);
+  }
+  throw new Error(`no such encoding: ${encoding}`);
+}
+
+// Windows finds a header whatever the case of its name (<Windows.h>, "CONIO.H"); here the
+// headers have lower-case names. Each name included is written in lower case (ASCII letters
+// only, so that its length, and the compiler's columns after it, stay as they are).
+const INCLUDE = /^([ \t]*#[ \t]*include[ \t]*)(<[^>\n]*>|"[^"\n]*")/gm;
+const lowerCaseIncludes = (text) =>
+  text.replace(INCLUDE, (_, directive, name) => directive + name.replace(/[A-Z]/g, (letter) => letter.toLowerCase()));
+
+// A program that asks for a UTF-8 console (SetConsoleOutputCP(65001), CP_UTF8) writes UTF-8.
+const WANTS_UTF8 = /65001|CP_UTF8/;
+
+// The bytes the compiler gets for the text of a program saved in `encoding`, as a compiler on
+// Windows would read them: a Windows-1251 program as its bytes (an Unencodable for a character it
+// lacks). A UTF-8 one (typed in the page, or a UTF-8 file) whose characters beyond ASCII all are
+// in Windows-1251, and that does not switch the console to UTF-8, in Windows-1251 too: the
+// console shows and reads Windows-1251, so its strings show as they were typed. Any other in
+// UTF-8, without a byte order mark. In every case with the names of its headers in lower case.
+export function compiled(text, encoding) {
+  const source = lowerCaseIncludes(text);
+  if (encoding === 'windows-1251') {
+    return to1251(source);
+  }
+  if (/[^\x00-\x7f]/.test(source) && !WANTS_UTF8.test(source)) {
+    try {
+      return to1251(source);
+    } catch (error) {
+      if (!(error instanceof Unencodable)) {
+        throw error;
+      }
+    }
+  }
+  return new TextEncoder().encode(source);
+}
