@@ -226,9 +226,9 @@ test("a long computation's output reaches the terminal whole, as the native prog
     { prompt: shown(census.turns[1].prompt), answer: '100000\n' },
     { prompt: shown(census.turns[5].prompt), answer: 'n\n' }];
   const output = nativeOutput('figure-census', windows1251.encode(turns.map((turn) => turn.answer).join('')));
-  // What the terminal is given: its reset and the page's setting at the start, the program's
-  // output, and each answer echoed after its prompt.
-  let expected = '\x1bc\x1b[?45h';
+  // What the terminal is given: its reset (the screen's colours too) and the page's setting at
+  // the start, the program's output, and each answer echoed after its prompt.
+  let expected = '\x1bc\x1b]110\x07\x1b]111\x07\x1b[?45h';
   let at = 0;
   for (const { prompt, answer } of turns) {
     const end = output.indexOf(prompt, at) + prompt.length;
