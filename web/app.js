@@ -220,6 +220,9 @@ const kept = {
 };
 const fileOf = (program) => program.source.slice(program.source.lastIndexOf('/') + 1);
 
+// A terminal's full reset, with the screen's colours a program's "color" command set.
+const TERMINAL_RESET = '\x1bc\x1b]110\x07\x1b]111\x07';
+
 // The states of a run. It starts loading its program (or compiling the edited one), then runs,
 // waiting now and then for a line or a key, and ends in one of the final states; or another run
 // takes the terminal from it ('replaced'), and nothing of it is shown from then on.
@@ -637,7 +640,7 @@ async function start(program, edit = null) {
   // In band, after whatever the run before handed to the terminal: its text, colours and modes
   // go (a terminal's full reset), so that none of it is on this run's screen or in its
   // transcript. Backspace may then go back over the end of a wrapped line.
-  terminal.write('\x1bc\x1b]110\x07\x1b]111\x07\x1b[?45h');
+  terminal.write(`${TERMINAL_RESET}\x1b[?45h`);
   transcriptBar.hidden = false;
   terminal.focus();
 
@@ -847,7 +850,7 @@ async function present(program, text, said) {
   current = null;
   choose(program);
   drawTerminal();
-  terminal.write('\x1bc');
+  terminal.write(TERMINAL_RESET);
   transcriptBar.hidden = true;
   showStatus('idle', said);
   await showSource(program);
@@ -1014,7 +1017,7 @@ document.getElementById('confirm-delete-yes').addEventListener('click', () => {
   if (shown === program) {
     current?.replace();
     current = null;
-    terminal.write('\x1bc');
+    terminal.write(TERMINAL_RESET);
     transcriptBar.hidden = true;
     closeEditor();
     shown = null;

@@ -140,10 +140,36 @@ function checked({ name, text, encoding = 'utf-8', newline = '\n', exercise }) {
 // shortest limit among them is a chat message's 4,096 characters (Telegram's).
 export const LONGEST_LINK = 4000;
 
-async function through(stream, bytes) {
-  const piped = new Blob([bytes]).stream().pipeThrough(stream);
-  return new Uint8Array(await new Response(piped).arrayBuffer());
+// `bytes` through a compression stream, or its inverse: at most `most` bytes come out (null past
+// them), so that a link made to unpack into gigabytes is only a link that holds no program.
+async function through(stream, bytes, most = Infinity) {
+  const reader = new Blob([bytes]).stream().pipeThrough(stream).getReader();
+  const pieces = [];
+  let length = 0;
+  for (;;) {
+    const { done, value } = await reader.read();
+    if (done) {
+      break;
+    }
+    length += value.length;
+    if (length > most) {
+      await reader.cancel();
+      return null;
+    }
+    pieces.push(value);
+  }
+  const out = new Uint8Array(length);
+  let at = 0;
+  for (const piece of pieces) {
+    out.set(piece, at);
+    at += piece.length;
+  }
+  return out;
 }
+
+// The most a shared program unpacks into: far more than a link of LONGEST_LINK characters holds
+// of a source.
+const LARGEST_SHARED = 1024 * 1024;
 
 const base64url = (bytes) => {
   let binary = '';
@@ -169,7 +195,10 @@ export async function packShared(program) {
 // The program of a link's fragment, as packShared() wrote it; null for one that is not.
 export async function unpackShared(packed) {
   try {
-    const bytes = await through(new DecompressionStream('deflate-raw'), fromBase64url(packed));
+    const bytes = await through(new DecompressionStream('deflate-raw'), fromBase64url(packed), LARGEST_SHARED);
+    if (bytes === null) {
+      return null;
+    }
     const program = JSON.parse(new TextDecoder('utf-8', { fatal: true }).decode(bytes));
     return program !== null && typeof program === 'object' ? checked(program) : null;
   } catch {

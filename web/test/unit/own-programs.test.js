@@ -89,4 +89,8 @@ test('a program goes into a link and comes out of it whole; anything else is no 
   }
   const evil = await packShared({ name: '../x', text: 'x', encoding: 'utf-8', newline: '\n' });
   assert.equal(await unpackShared(evil), null);
+  // A short link that would unpack into more than any source is none either.
+  const bomb = await packShared({ name: 'big', text: ' '.repeat(8 * 1024 * 1024), encoding: 'utf-8', newline: '\n' });
+  assert.ok(bomb.length < 20000);
+  assert.equal(await unpackShared(bomb), null);
 });
