@@ -81,7 +81,22 @@ export class Compiler {
   // {wasm, warnings} (warnings the compiler's text, empty when it wrote nothing) or {errors}. An
   // abort of `signal` cancels it: the promise is rejected with CompileCancelled at once, and the
   // worker drops the compile if it has not begun it (one under way runs to its end, unseen).
-  compile(file, source, signal, { own = false } = {}) {
+  compile(file, source, signal, options = {}) {
+    return this.compileOnce(file, source, signal, options).catch((error) => {
+      if (error instanceof CompileCancelled || signal?.aborted || this.waiting.size > 0) {
+        throw error;
+      }
+      // The compiler itself stopped on this source (an engine's fault inside its module, seen
+      // in WebKit with a large one): once more, in a worker of its own.
+      console.info(`The compiler stopped (${error.message}); compiling again in a new worker.`);
+      this.worker?.terminate();
+      this.worker = null;
+      this.ready = false;
+      return this.compileOnce(file, source, signal, options);
+    });
+  }
+
+  compileOnce(file, source, signal, { own = false } = {}) {
     this.warm();
     const id = this.next++;
     return new Promise((resolve, reject) => {

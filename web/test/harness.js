@@ -35,6 +35,10 @@ const WATCHED = {
   webkit: ['sw.js', 'program-worker.js', 'compiler-worker.js', 'index.html'],
 }[ENGINE];
 const PROBLEMS_CHANNEL = 'exercises-test-problems';
+// CodeMirror's word that laying out the editor took it more than five rounds of measuring in one
+// frame (Firefox, once in a while, as the compiler's messages appear below an editor whose lines
+// wrap): it goes on in the next frame, and the editor is whole; no problem of the page's.
+const EDITOR_LAYOUT_NOTICE = /^console warn: Measure loop restarted more than 5 times$/;
 
 // Run before anything else in a watched realm (`where`, the file): its uncaught errors and the
 // errors and warnings on its console, as puppeteer words them, reach the page's
@@ -309,7 +313,7 @@ export class ExercisePage {
     const collected = await this.page.evaluate(() => window.collectedProblems?.splice(0) ?? null);
     assert.notEqual(collected, null, 'the page collects its problems: it was served by serve()');
     this.problems.push(...collected);
-    return this.problems.splice(0);
+    return this.problems.splice(0).filter((problem) => !EDITOR_LAYOUT_NOTICE.test(problem));
   }
 
   // A folded list (one exercise chosen, on a smaller screen) opened, as a tap opens it.
