@@ -1,6 +1,7 @@
 // The compiler's messages, as clang writes them ("file:line:column: severity: text"), read into
 // marks on the editor's text: every error (a fatal one too) and warning about the file edited,
 // each with the notes that follow it.
+import { text } from './catalogue.js';
 
 const MESSAGE = /^(.*?):(\d+):(\d+): (fatal error|error|warning|note): (.*)$/gm;
 
@@ -39,14 +40,14 @@ export function diagnosticsOf(text, file, doc) {
 // clang's one for each; the other messages stay as they are.
 const EXCEPTIONS = /^(\S.*?:\d+:\d+): error: cannot use '(?:try|throw)' with exceptions disabled$/;
 const STARTS_MESSAGE = /^\S.*?:\d+:\d+: (?:fatal error|error|warning|note): |^\d+ \w+( and \d+ \w+)? generated\.$/;
-export function withoutExceptions(text) {
-  const lines = text.split('\n');
+export function withoutExceptions(written) {
+  const lines = written.split('\n');
   // The first in the source: clang tells of a try after the throw inside it.
   const place = (match) => match[1].split(':').slice(-2).map(Number);
   const first = lines.map((line) => EXCEPTIONS.exec(line)).filter((match) => match !== null)
     .sort((a, b) => place(a)[0] - place(b)[0] || place(a)[1] - place(b)[1])[0];
   if (first === undefined) {
-    return text;
+    return written;
   }
   // Each message goes with the lines of source shown under it; the count at the end goes too.
   const kept = [];
@@ -59,7 +60,6 @@ export function withoutExceptions(text) {
       kept.push(line);
     }
   }
-  const message = `${first[1]}: error: this program uses C++ exceptions (try, throw or catch), which the ` +
-    "page's C++ does not have: its runtime is built without them. Without them, the program runs here.";
+  const message = `${first[1]}: error: ${text('compiler.exceptions')}`;
   return `${[message, ...kept].join('\n')}\n`;
 }
