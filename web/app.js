@@ -267,21 +267,21 @@ function describe(run, state, detail) {
   const name = run.program.name;
   // A program of the learner's own is always compiled, and is no exercise edited.
   const edited = run.edit !== null && run.program.own !== true;
-  const said = (key, values = {}) => text(edited ? `${key}Edited` : key, { name, ...values });
+  const said = (key, editedKey, values = {}) => text(edited ? editedKey : key, { name, ...values });
   const how = () => (detail === 'Stop' ? text('button.stop') : detail);
   switch (state) {
     case 'loading':
-      return said('run.loading');
+      return said('run.loading', 'run.loadingEdited');
     case 'compiling':
-      return said('run.compiling');
+      return said('run.compiling', 'run.compilingEdited');
     case 'running':
-      return said('run.running');
+      return said('run.running', 'run.runningEdited');
     case 'reading':
-      return said('run.reading');
+      return said('run.reading', 'run.readingEdited');
     case 'paused':
-      return said('run.paused');
+      return said('run.paused', 'run.pausedEdited');
     case 'key':
-      return said('run.key');
+      return said('run.key', 'run.keyEdited');
     case 'ended':
       return detail === 0 ? text('run.ended', { name }) : text('run.endedWithStatus', { name, status: detail });
     case 'interrupted':
@@ -291,9 +291,9 @@ function describe(run, state, detail) {
     case 'load-error':
       return text('run.loadError', { name, problem: typeof detail === 'function' ? detail() : detail });
     case 'compile-error':
-      return said('run.compileError');
+      return said('run.compileError', 'run.compileErrorEdited');
     case 'cancelled':
-      return said('run.cancelled', { how: how() });
+      return said('run.cancelled', 'run.cancelledEdited', { how: how() });
   }
   throw new Error(`no such state: ${state}`);
 }
