@@ -9,7 +9,7 @@ import { after, before, test } from 'node:test';
 
 import axe from 'axe-core';
 
-import { ENGINE, ExercisePage, launch, ROOT, serve } from './harness.js';
+import { ENGINE, ExercisePage, fakeCompiler, launch, ROOT, serve } from './harness.js';
 import * as windows1251 from './windows1251.js';
 
 const NATIVE = process.env.EXERCISES_NATIVE_DIR ?? path.join(ROOT, 'build/release/bin');
@@ -91,33 +91,6 @@ async function playToPause(program, turns) {
   await page.waitForEnding(INVITATION);
 }
 
-// The compiler's worker stands in for the real one, which would fetch 105 MB: it is ready at
-// once, and every source it is given fails with one error.
-function fakeCompiler() {
-  return page.page.evaluate(() => {
-    const RealWorker = window.Worker;
-    window.Worker = function Worker(url, options) {
-      if (!String(url).includes('compiler-worker')) {
-        return new RealWorker(url, options);
-      }
-      const fake = {
-        onmessage: null,
-        onerror: null,
-        terminate() {},
-        postMessage(message) {
-          setTimeout(() => {
-            if (message.type === 'warm') {
-              fake.onmessage({ data: { type: 'ready' } });
-            } else if (message.type === 'compile') {
-              fake.onmessage({ data: { type: 'errors', id: message.id, text: `${message.file}:1:1: error: made up\n` } });
-            }
-          }, 0);
-        },
-      };
-      return fake;
-    };
-  });
-}
 
 test("the program's lines are in the terminal's accessibility tree", async () => {
   await open();
@@ -196,7 +169,7 @@ test('the status is one polite live region, in every state a run goes through', 
   await page.page.click('nav button[data-program="figure-stack"]');
   await expect('load-error', 'figure-stack could not be loaded (no network).');
 
-  await fakeCompiler();
+  await fakeCompiler(page.page);
   await page.choose('numeral-writer');
   await page.page.click('#edit');
   await page.page.waitForSelector('#editor .cm-content');
@@ -320,7 +293,7 @@ test('everything is reached and worked by the keyboard alone, and the focus show
   // chosen. (A window may take its new size a little after it is asked to.)
   await page.page.setViewport({ width: 1366, height: 768 });
   await page.page.waitForFunction(() => window.matchMedia('(min-width: 85rem)').matches, { timeout: 10000 });
-  await fakeCompiler();
+  await fakeCompiler(page.page);
   const programs = table.map((entry) => entry.program);
   // The list, from the page's start: the fold of the list ("Exercises"), then its exercises.
   const seen = [];
@@ -418,7 +391,7 @@ async function axeViolations() {
 
 test('axe-core finds nothing in the list, a running program, an ended one, the editor and a program of one\'s own', async (t) => {
   await open();
-  await fakeCompiler();
+  await fakeCompiler(page.page);
   const states = [
     ['the list, no exercise chosen', async () => {}],
     ['a program waiting for input', async () => {
