@@ -33,6 +33,7 @@ showStatic();
 const languageButtons = Object.entries(LANGUAGES).map(([code, name]) => {
   const button = document.createElement('button');
   button.type = 'button';
+  button.id = `language-${code}`;
   button.lang = code;
   button.textContent = name;
   button.addEventListener('click', () => setLanguage(code));
@@ -283,9 +284,13 @@ function describe(run, state, detail) {
     case 'key':
       return said('run.key', 'run.keyEdited');
     case 'ended':
-      return detail === 0 ? text('run.ended', { name }) : text('run.endedWithStatus', { name, status: detail });
+      return detail === 0
+        ? text('run.ended', { name })
+        : text('run.endedWithStatus', { name, status: detail });
     case 'interrupted':
-      return detail === 'Stop' ? text('run.stopped', { name, stop: how() }) : text('run.interrupted', { name });
+      return detail === 'Stop'
+        ? text('run.stopped', { name, stop: how() })
+        : text('run.interrupted', { name });
     case 'failed':
       return text({ memory: 'run.outOfMemory', stack: 'run.outOfStack' }[detail] ?? 'run.trap', { name });
     case 'load-error':
@@ -568,7 +573,8 @@ async function compileEdit(run) {
   const onScreen = current === run && shown === run.program;
   const seconds = (performance.now() - started) / 1000;
   // In the page's language's figures: 1.5 in English, 1,5 in Bulgarian.
-  const inFigures = () => seconds.toLocaleString(language(), { minimumFractionDigits: 1, maximumFractionDigits: 1 });
+  const inFigures = () =>
+    seconds.toLocaleString(language(), { minimumFractionDigits: 1, maximumFractionDigits: 1 });
   if (result.errors !== undefined) {
     if (onScreen) {
       showProblems(run, result.errors);
@@ -824,7 +830,11 @@ saveButton.addEventListener('click', () => saveTranscript());
 // below the exercises. A program shown is an object as an exercise is, {name, source (its file's
 // name), own, encoding, newline}: the same one for as long as it is kept, under a name that
 // changes with Rename. One opened from a link is `unkept` until its first edit or Run.
-const ENCODINGS = { 'utf-8': () => 'UTF-8', 'utf-8-bom': () => text('encoding.utf8Bom'), 'windows-1251': () => 'Windows-1251' };
+const ENCODINGS = {
+  'utf-8': () => 'UTF-8',
+  'utf-8-bom': () => text('encoding.utf8Bom'),
+  'windows-1251': () => 'Windows-1251',
+};
 const encodingName = (encoding) => ENCODINGS[encoding]();
 // A character that a file's encoding lacks (an Unencodable of source-text.js), named.
 const unencodable = (error) => text('file.unencodable', {
@@ -868,7 +878,8 @@ function showOwnList() {
     title.textContent = name;
     const description = document.createElement('span');
     description.className = 'description';
-    description.textContent = text('own.item', { file: `${name}.cpp`, encoding: encodingName(own.get(name).encoding) });
+    description.textContent =
+      text('own.item', { file: `${name}.cpp`, encoding: encodingName(own.get(name).encoding) });
     button.append(title, description);
     button.setAttribute('aria-current', String(shown?.own === true && ownShown.get(name) === shown));
     button.addEventListener('click', () => openOwn(name));
@@ -1033,7 +1044,8 @@ document.getElementById('delete').addEventListener('click', () => {
     return;
   }
   deleting = shown;
-  show(document.getElementById('confirm-delete-text'), 'own.deleteQuestion', { name: shown.name, file: shown.source });
+  show(document.getElementById('confirm-delete-text'), 'own.deleteQuestion',
+    { name: shown.name, file: shown.source });
   show(document.getElementById('confirm-delete-yes'), 'own.deleteNamed', { name: shown.name });
   confirmDelete.showModal();
   document.getElementById('confirm-delete-no').focus();
@@ -1140,7 +1152,8 @@ async function openShared(packed) {
     if (exercise === undefined) {
       showStatus('idle', () => text('share.unknownExercise', { exercise: program.exercise }));
     } else {
-      await present(exercise, program.text, () => text('own.ready', { name: text('share.editOf', { exercise: exercise.name }) }));
+      const edit = () => text('share.editOf', { exercise: exercise.name });
+      await present(exercise, program.text, () => text('own.ready', { name: edit() }));
     }
     return;
   }

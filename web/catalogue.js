@@ -240,7 +240,8 @@ export const TEXTS = Object.freeze({
     bg: 'Запази я',
   },
   'own.deleteQuestion': {
-    en: 'Delete {name} ({file}) from this browser? Unless you have downloaded it, its source is gone for good.',
+    en: 'Delete {name} ({file}) from this browser? Unless you have downloaded it, its source is gone for ' +
+      'good.',
     bg: 'Да се изтрие ли {name} ({file}) от този браузър? Ако не е изтеглена, изходният ѝ код изчезва ' +
       'завинаги.',
   },
@@ -309,11 +310,12 @@ export const TEXTS = Object.freeze({
     bg: 'UTF-8 с маркер за реда на байтовете',
   },
   'share.tooLong': {
-    en: '{name} is too long for a link: its {characters} characters make a link of {length}, and a link that ' +
-      'goes through every browser and messenger has at most {longest}. Download it, and send the file.',
-    bg: 'Програмата {name} е твърде дълга за връзка: нейните {characters} знака дават връзка от {length}, а ' +
-      'връзка, която минава през всеки браузър и месинджър, има най-много {longest}. Изтегли я и изпрати ' +
-      'файла.',
+    en: '{name} is too long for a link: its {characters} characters make a link of {length}, and a ' +
+      'link that goes through every browser and messenger has at most {longest}. Download it, and send ' +
+      'the file.',
+    bg: 'Програмата {name} е твърде дълга за връзка: нейните {characters} знака дават връзка от ' +
+      '{length}, а връзка, която минава през всеки браузър и месинджър, има най-много {longest}. ' +
+      'Изтегли я и изпрати файла.',
   },
   'share.copied': {
     en: 'A link to {name} is copied ({length} characters): whoever opens it sees the source.',
@@ -572,7 +574,8 @@ function put(element, attribute, string) {
     element.setAttribute(attribute, string);
   }
 }
-const read = (element, attribute) => (attribute === '' ? element.textContent : element.getAttribute(attribute));
+const read = (element, attribute) =>
+  (attribute === '' ? element.textContent : element.getAttribute(attribute));
 
 // Shows a text in `element` (its text, or with `attribute` that attribute): the text of `key`
 // with `values`, or with `key` a function, what it returns. After a change of language it is

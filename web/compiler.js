@@ -52,7 +52,8 @@ export class Compiler {
     const megabytes = (bytes) => (bytes / 1e6).toFixed(0);
     switch (message.type) {
       case Message.PROGRESS:
-        this.onProgress(() => text('compiler.fetched', { done: megabytes(message.done), total: megabytes(message.total) }));
+        this.onProgress(() =>
+          text('compiler.fetched', { done: megabytes(message.done), total: megabytes(message.total) }));
         return;
       case Message.STAGE:
         this.onProgress(() => text(message.key));

@@ -62,7 +62,8 @@ export class ProgramRun {
     const taken = takeWorker();
     this.worker = taken.worker;
     this.worker.onmessage = ({ data }) => this.received(data);
-    taken.onFailure = (problem) => this.end({ failure: 'load', message: text('runner.workerFailed', { problem }) });
+    taken.onFailure = (problem) =>
+      this.end({ failure: 'load', message: text('runner.workerFailed', { problem }) });
     if (taken.failure !== null) {
       taken.onFailure(taken.failure);
       return;

@@ -43,7 +43,8 @@ async function openOn(language) {
 // The English texts of the catalogue as patterns of the whole of a text shown, their values any;
 // those that Bulgarian writes the same way are none.
 const ENGLISH = Object.entries(TEXTS).filter(([, entry]) => entry.en !== entry.bg).map(([key, entry]) => {
-  const pattern = entry.en.split(/\{\w+\}/).map((part) => part.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')).join('.+');
+  const parts = entry.en.split(/\{\w+\}/).map((part) => part.replace(/[.*+?^${}()|[\]\\]/g, '\\$&'));
+  const pattern = parts.join('.+');
   return { key, pattern: new RegExp(`^${pattern}$`) };
 });
 
@@ -54,7 +55,8 @@ const ENGLISH = Object.entries(TEXTS).filter(([, entry]) => entry.en !== entry.b
 function shownTexts(page) {
   return page.evaluate(() => {
     const outside = '#terminal, #code, #problems, #editor, #programs .name';
-    const onScreen = (element) => element.getClientRects().length > 0 && getComputedStyle(element).visibility !== 'hidden';
+    const onScreen = (element) =>
+      element.getClientRects().length > 0 && getComputedStyle(element).visibility !== 'hidden';
     const seen = new Set([document.title, document.querySelector('meta[name="description"]').content]);
     for (const element of document.body.querySelectorAll('*')) {
       const within = element.closest(outside);
@@ -95,8 +97,10 @@ function pageWords(page) {
     newProgram: document.getElementById('new-program').textContent,
     status: document.getElementById('status-text').textContent,
     descriptions: [...document.querySelectorAll('#programs .description')]
-      .filter((description) => description.getClientRects().length > 0).map((description) => description.textContent),
-    pressed: [...document.querySelectorAll('#languages button[aria-pressed="true"]')].map((button) => button.lang),
+      .filter((description) => description.getClientRects().length > 0)
+      .map((description) => description.textContent),
+    pressed: [...document.querySelectorAll('#languages button[aria-pressed="true"]')]
+      .map((button) => button.lang),
     manifest: document.querySelector('link[rel="manifest"]').getAttribute('href'),
   }));
 }
@@ -121,7 +125,7 @@ function expectedWords(language) {
 
 const status = (page) => page.$eval('#status-text', (element) => element.textContent);
 
-test('a browser in Bulgarian gets the page in Bulgarian, with no text of its own left in English', async (t) => {
+test('a browser in Bulgarian gets the page in Bulgarian, no text of its own left in English', async (t) => {
   const { opened, close } = await openOn('bg-BG');
   const { page } = opened;
   try {
@@ -172,7 +176,7 @@ test('a browser in Bulgarian gets the page in Bulgarian, with no text of its own
   }
 });
 
-test('the switch gives English at once while a program runs, and Bulgarian by the keyboard; the choice is kept', async () => {
+test('the switch gives English while a program runs, Bulgarian by the keyboard, and is kept', async () => {
   const { opened, close } = await openOn('bg-BG');
   const { page } = opened;
   try {
@@ -182,8 +186,10 @@ test('the switch gives English at once while a program runs, and Bulgarian by th
     await page.click('#languages button[lang="en"]');
     await page.waitForFunction(() => document.documentElement.lang === 'en');
     // Said again in English, and the program goes on where it was.
-    assert.equal(await status(page), 'numeral-writer is waiting for a line: type it into the terminal, then Enter.');
-    assert.deepEqual(await page.$eval('#status', (element) => [element.dataset.state, element.dataset.run]), ['reading', run]);
+    assert.equal(await status(page),
+      'numeral-writer is waiting for a line: type it into the terminal, then Enter.');
+    assert.deepEqual(await page.$eval('#status', (element) => [element.dataset.state, element.dataset.run]),
+      ['reading', run]);
     assert.equal(await page.$eval('#heading', (element) => element.textContent), 'numeral-writer');
     assert.equal(await page.evaluate(() => document.title), 'numeral-writer – Numbers and Digits');
     await opened.type('1994\n');

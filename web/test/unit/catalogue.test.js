@@ -22,7 +22,8 @@ test('every text is in every language, with the same placeholders', () => {
     assert.deepEqual(Object.keys(entry).sort(), Object.keys(LANGUAGES).sort(), `${key}: its languages`);
     for (const [language, string] of Object.entries(entry)) {
       assert.ok(string.trim() !== '' && string === string.trim(), `${key} in ${language}: no empty text`);
-      assert.deepEqual(placeholders(string), placeholders(entry[DEFAULT_LANGUAGE]), `${key} in ${language}: placeholders`);
+      assert.deepEqual(placeholders(string), placeholders(entry[DEFAULT_LANGUAGE]),
+        `${key} in ${language}: placeholders`);
     }
     // Bulgarian in Cyrillic: a text in Latin letters alone is one left in English.
     if (/[A-Za-z]{3}/.test(entry.en.replace(/\{\w+\}/g, ''))) {
@@ -32,15 +33,17 @@ test('every text is in every language, with the same placeholders', () => {
 });
 
 test('a text has its values filled in, in the language asked for; a missing key or value throws', () => {
-  assert.equal(text('run.endedWithStatus', { name: 'figure-stack', status: 3 }), 'figure-stack has ended with status 3.');
+  assert.equal(text('run.endedWithStatus', { name: 'figure-stack', status: 3 }),
+    'figure-stack has ended with status 3.');
   assert.equal(text('run.endedWithStatus', { name: 'figure-stack', status: 3 }, 'bg'),
     'figure-stack приключи с код на изход 3.');
-  assert.equal(text('own.item', { file: '{name}.cpp', encoding: 'UTF-8' }), '{name}.cpp, UTF-8', 'values are not read again');
+  assert.equal(text('own.item', { file: '{name}.cpp', encoding: 'UTF-8' }), '{name}.cpp, UTF-8',
+    'values are not read again');
   assert.throws(() => text('no.such'), /no text no\.such/);
   assert.throws(() => text('run.ended', {}), /needs a value for \{name\}/);
 });
 
-test("the browser's language chooses the page's at the first visit: bg… Bulgarian, anything else English", () => {
+test("the browser's language is the page's at the first visit: bg… Bulgarian, any other English", () => {
   const cases = [['bg', 'bg'], ['bg-BG', 'bg'], ['BG-bg', 'bg'], ['en-US', 'en'], ['de-DE', 'en'], ['', 'en'],
     [undefined, 'en'], ['b', 'en'], ['bgx', 'en']];
   for (const [browser, page] of cases) {
@@ -145,7 +148,8 @@ test('every text of index.html, its titles and accessible names, names its key',
   // Beside the list the build writes (its programs' names and descriptions in each language) and
   // the file's ending after a name.
   const own = body.replace(/@EXERCISES_LIST@/, '').replace('<span id="own-file-end">.cpp</span>', '');
-  for (const [, tag, words] of (HTML.slice(0, HTML.indexOf('<body>')) + own).matchAll(/<([^<>]*)>([^<>]*[A-Za-z][^<>]*)</g)) {
+  const head = HTML.slice(0, HTML.indexOf('<body>'));
+  for (const [, tag, words] of (head + own).matchAll(/<([^<>]*)>([^<>]*[A-Za-z][^<>]*)</g)) {
     assert.match(tag, / data-text="/, `<${tag}> ${words.trim()}: its key`);
   }
   for (const [tag] of HTML.matchAll(/<[^<>]*\b(?:title|aria-label)="[^<>]*>/g)) {
