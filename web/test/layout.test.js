@@ -57,14 +57,16 @@ async function openAt(width, height, language = null) {
 }
 
 // The page's width, and what of its own text is cut: each button, heading and label on the
-// screen (outside the terminal and the editor) whose text is wider than it.
+// screen (outside the terminal and the editor) whose text is wider than its box (an inline one
+// has none of its own: it is as wide as its text).
 function cutOff(page) {
   return page.evaluate(() => ({
     pageWidth: document.documentElement.scrollWidth,
     width: window.innerWidth,
     cut: [...document.querySelectorAll('button, h1, h2, h3, summary, label')]
       .filter((element) => element.getClientRects().length > 0 &&
-        element.closest('#terminal, #editor') === null && element.scrollWidth > element.clientWidth + 1)
+        getComputedStyle(element).display !== 'inline' && element.closest('#terminal, #editor') === null &&
+        element.scrollWidth > element.clientWidth + 1)
       .map((element) => `${element.id || element.tagName}: ${element.textContent.trim()}`),
   }));
 }
