@@ -225,9 +225,9 @@ const kept = {
       return null;
     }
   },
-  set: (program, text) => {
+  set: (program, source) => {
     try {
-      localStorage.setItem(keptKey(program), text);
+      localStorage.setItem(keptKey(program), source);
     } catch {
       // Not kept: the edit lasts as long as the page.
     }
@@ -390,8 +390,8 @@ const originals = new Map();
 
 // The kept edit of `program`, or null: an edit that is the original again is none.
 function keptEdit(program) {
-  const text = kept.get(program);
-  return text === null || text === originals.get(program.name) ? null : text;
+  const source = kept.get(program);
+  return source === null || source === originals.get(program.name) ? null : source;
 }
 
 const compiler = new Compiler({
@@ -434,18 +434,18 @@ function closeEditor() {
 
 // The compiler's messages below the editor (`kind` 'errors', or the 'warnings' of a compile that
 // succeeded), marked in it; none for an empty text. As text: a message may hold "<".
-function showProblems(run, text, kind = 'errors') {
-  problems.textContent = text;
-  problems.hidden = text === '';
+function showProblems(run, messages, kind = 'errors') {
+  problems.textContent = messages;
+  problems.hidden = messages === '';
   problems.dataset.kind = kind;
   if (editor !== null) {
-    editor.mark(run === null ? [] : diagnosticsOf(text, fileOf(run.program), editor.doc));
+    editor.mark(run === null ? [] : diagnosticsOf(messages, fileOf(run.program), editor.doc));
   }
 }
 
 // The editor's code (CodeMirror, half a megabyte) comes with the first editor opened, not with
 // the page.
-async function openEditor(program, text) {
+async function openEditor(program, source) {
   closeEditor();
   editButton.disabled = true;
   openEditButton.disabled = true;
@@ -463,7 +463,7 @@ async function openEditor(program, text) {
     return false;
   }
   closeEditor();
-  editor = new SourceEditor(editorPane, text, {
+  editor = new SourceEditor(editorPane, source, {
     label: editorLabel(program),
     onChange: (edited) => keep(program, edited),
     onRun: () => runEdited(),
@@ -476,16 +476,16 @@ async function openEditor(program, text) {
 
 const editorLabel = (program) => text('source.editorLabel', { name: program.name, file: program.source });
 
-// Keeps the editor's `text` of `program`: an exercise's edit (none when it is the original
+// Keeps the editor's text `source` of `program`: an exercise's edit (none when it is the original
 // again), or a program of the learner's own (one opened from a link, kept from its first edit or
 // Run on, under a name of its own).
-function keep(program, text) {
+function keep(program, source) {
   if (program.own) {
-    keepOwn(program, text);
-  } else if (text === originals.get(program.name)) {
+    keepOwn(program, source);
+  } else if (source === originals.get(program.name)) {
     kept.remove(program);
   } else {
-    kept.set(program, text);
+    kept.set(program, source);
   }
 }
 
@@ -505,13 +505,13 @@ async function showSource(program) {
     return;
   }
   if (!originals.has(program.name)) {
-    let text;
+    let fetched;
     try {
       const response = await fetch(`source/${program.source}`);
       if (!response.ok) {
         throw new Error(`${response.status} ${response.statusText}`.trim());
       }
-      text = await response.text();
+      fetched = await response.text();
     } catch (error) {
       if (shown === program) {
         sourceFailed = true;
@@ -520,19 +520,19 @@ async function showSource(program) {
       }
       return;
     }
-    originals.set(program.name, text);
+    originals.set(program.name, fetched);
   }
   if (shown !== program) {
     return;
   }
   // The text at once, highlighted a moment later when the page is idle: the program chosen
   // with it gets to its first prompt first.
-  const text = originals.get(program.name);
-  code.textContent = text;
+  const source = originals.get(program.name);
+  code.textContent = source;
   showSourceButtons();
   setTimeout(() => whenIdle(() => {
-    if (shown === program && code.textContent === text) {
-      code.innerHTML = hljs.highlight(text, { language: 'cpp' }).value;
+    if (shown === program && code.textContent === source) {
+      code.innerHTML = hljs.highlight(source, { language: 'cpp' }).value;
     }
   }), HIGHLIGHT_AFTER_MS);
 }
@@ -552,9 +552,9 @@ editButton.addEventListener('click', () => {
 // A kept edit, opened: the editor shows it, and it runs, so that what runs is what is shown.
 openEditButton.addEventListener('click', () => {
   const program = shown;
-  const text = program === null ? null : keptEdit(program);
-  if (text !== null) {
-    openEditor(program, text).then((opened) => opened && runEdited());
+  const source = program === null ? null : keptEdit(program);
+  if (source !== null) {
+    openEditor(program, source).then((opened) => opened && runEdited());
   }
 });
 
@@ -774,11 +774,11 @@ function transcript() {
   for (let y = 0; y < buffer.length; ++y) {
     const row = buffer.getLine(y);
     // Without the cells never written at its end; the blanks written stay.
-    const text = row.translateToString(true);
+    const written = row.translateToString(true);
     if (row.isWrapped && lines.length > 0) {
-      lines[lines.length - 1] += text;
+      lines[lines.length - 1] += written;
     } else {
-      lines.push(text);
+      lines.push(written);
     }
   }
   const trimmed = lines.map((line) => line.trimEnd());
@@ -888,7 +888,7 @@ function showOwnList() {
   }));
 }
 
-// Shows `program` with `text` in the editor, ready to Run (Ctrl-Enter), and `said` in the status
+// Shows `program` with `source` in the editor, ready to Run (Ctrl-Enter), and `said` in the status
 // line: nothing runs, and the run on the terminal ends, its screen cleared.
 async function present(program, source, said) {
   current?.replace();
@@ -914,9 +914,9 @@ function openOwn(name) {
   return present(ownProgram(name), own.get(name).text, ready(name));
 }
 
-// Keeps the text of the learner's `program`; one from a link becomes a kept program here, under
+// Keeps the text `source` of the learner's `program`; one from a link becomes a kept program here, under
 // its name or the first free one after it.
-function keepOwn(program, text) {
+function keepOwn(program, source) {
   const adopted = program.unkept === true;
   if (adopted) {
     delete program.unkept;
@@ -925,7 +925,7 @@ function keepOwn(program, text) {
     ownShown.set(program.name, program);
     history.replaceState(null, '', ownAddress(program.name));
   }
-  own.set({ name: program.name, text, encoding: program.encoding, newline: program.newline });
+  own.set({ name: program.name, text: source, encoding: program.encoding, newline: program.newline });
   if (adopted) {
     showOwnList();
     showNamed(program);
@@ -963,9 +963,9 @@ async function openFile(file) {
     show(statusText, 'file.unreadable', { file: file.name, problem: error?.message ?? error });
     return;
   }
-  const { text, encoding, newline } = decode(bytes);
+  const { text: source, encoding, newline } = decode(bytes);
   const name = own.free(nameOfFile(file.name));
-  own.set({ name, text, encoding, newline });
+  own.set({ name, text: source, encoding, newline });
   showOwnList();
   await openOwn(name);
   show(statusText, () => text('file.opened', { file: file.name, name, encoding: encodingName(encoding) }));

@@ -6,9 +6,9 @@ import { text } from './catalogue.js';
 const MESSAGE = /^(.*?):(\d+):(\d+): (fatal error|error|warning|note): (.*)$/gm;
 
 // Each message of `text` about `file`: {line, column, severity ('error' or 'warning'), message}.
-export function messagesOf(text, file) {
+export function messagesOf(written, file) {
   const found = [];
-  for (const [, name, line, column, severity, message] of text.matchAll(MESSAGE)) {
+  for (const [, name, line, column, severity, message] of written.matchAll(MESSAGE)) {
     if (name !== file || severity === 'note') {
       continue;
     }
@@ -25,8 +25,8 @@ export function messagesOf(text, file) {
 // The messages of `text` about `file` as diagnostics of the editor's document `doc` (CodeMirror's
 // Text: lines, line(n), sliceString): each covers the word at its column, or the column's
 // character; a line or column past the end is taken as the last one.
-export function diagnosticsOf(text, file, doc) {
-  return messagesOf(text, file).map(({ line, column, severity, message }) => {
+export function diagnosticsOf(written, file, doc) {
+  return messagesOf(written, file).map(({ line, column, severity, message }) => {
     const row = doc.line(Math.min(Math.max(line, 1), doc.lines));
     const from = Math.min(row.from + Math.max(column - 1, 0), row.to);
     const rest = doc.sliceString(from, row.to);

@@ -143,6 +143,43 @@ test('no text of the page is written inline in its scripts', () => {
   }
 });
 
+// The names in `source` that hide the catalogue's text() in their scope: a variable, a parameter or
+// a destructured property named text.
+function textHidden(source) {
+  const hiding = [
+    /\b(?:const|let|var)\s+text\b/g,
+    /\b(?:const|let|var)\s+\{[^}]*\btext\b(?!\s*:)[^}]*\}/g,
+    /\bfunction\s*\w*\s*\([^)]*\btext\b(?!\s*:)[^)]*\)/g,
+    /\(([^()]*[\s,{])?text\b(?!\s*:)[^()]*\)\s*=>/g,
+  ];
+  return hiding.flatMap((pattern) => [...source.matchAll(pattern)].map((match) => match[0]));
+}
+
+test("no name in a script that shows texts hides the catalogue's text()", () => {
+  const hidden = textHidden([
+    'const text = decode(bytes);',
+    'const { text, encoding } = decode(bytes);',
+    'function keep(program, text) {',
+    'onProgress: (text) => {',
+    'list.map(({ name, text }) => name)',
+  ].join('\n'));
+  assert.deepEqual(hidden,
+    ['const text', 'const { text, encoding }', 'function keep(program, text)', '(text) =>', '({ name, text }) =>']);
+  const none = textHidden([
+    'const { text: source, encoding } = decode(bytes);',
+    'function show(context) {',
+    'const texts = [];',
+    '(program) => program.text',
+  ].join('\n'));
+  assert.deepEqual(none, []);
+  for (const file of SCRIPTS) {
+    const source = read(file);
+    if (/import \{[^}]*\btext\b[^}]*\} from '\.\/catalogue\.js'/.test(source)) {
+      assert.deepEqual(textHidden(source), [], `${file}: text() is the catalogue's everywhere`);
+    }
+  }
+});
+
 test('every text of index.html, its titles and accessible names, names its key', () => {
   const body = HTML.slice(HTML.indexOf('<body>'));
   // Beside the list the build writes (its programs' names and descriptions in each language) and
