@@ -60,9 +60,10 @@ function(add_exercise name source)
   set_property(GLOBAL APPEND PROPERTY EXERCISE_PROGRAMS ${name})
 endfunction()
 
-# exercise(name folder source description): one line of the list in cmake/programs.cmake.
-function(exercise name folder source description)
-  foreach(field name folder source description)
+# exercise(name folder source description description_bg): one line of the list in
+# cmake/programs.cmake, with what the program does in English and in Bulgarian.
+function(exercise name folder source description description_bg)
+  foreach(field name folder source description description_bg)
     if(${field} MATCHES "[\"\\\\\t\n]")
       message(FATAL_ERROR "exercise(${name}): the ${field} may not hold quotes, backslashes, "
                           "tabs or line breaks")
@@ -71,13 +72,14 @@ function(exercise name folder source description)
   add_exercise(${name} ${PROJECT_SOURCE_DIR}/${folder}/${source})
   set_property(GLOBAL APPEND PROPERTY EXERCISE_SOURCES ${folder}/${source})
   set_property(GLOBAL APPEND_STRING PROPERTY EXERCISE_LIST_TSV
-                                             "${name}\t${folder}\t${folder}/${source}\t${description}\n")
+                                             "${name}\t${folder}\t${folder}/${source}\t${description}\t${description_bg}\n")
   set_property(GLOBAL APPEND_STRING PROPERTY EXERCISE_LIST_CPP
                                              "    {\"${name}\", \"${folder}\", \"${folder}/${source}\", \"${description}\"},\n")
 endfunction()
 
 # Writes the list of programs for the others that read it: programs.tsv in the build folder
-# (the launcher, the scripts) and generated/program_list.h (the tests).
+# (the launcher, the scripts, the page; name, folder, source, description and the description in
+# Bulgarian, separated by tabs) and generated/program_list.h (the tests).
 function(write_program_list)
   get_property(tsv GLOBAL PROPERTY EXERCISE_LIST_TSV)
   get_property(cpp GLOBAL PROPERTY EXERCISE_LIST_CPP)
@@ -104,27 +106,47 @@ ${cpp}};
 " @ONLY)
 endfunction()
 
+# number_in_words(out count units_of tens_of after_tens_of separator): the count in words, for 1
+# to 99, from the lists those variables name: the words of 1 to 19, of the tens 20 to 90, and of
+# 1 to 9 after a ten, which is joined to the ten by `separator`; the figures themselves otherwise.
+function(number_in_words out count units_of tens_of after_tens_of separator)
+  if(count GREATER_EQUAL 1 AND count LESS 20)
+    math(EXPR k "${count} - 1")
+    list(GET ${units_of} ${k} words)
+  elseif(count GREATER_EQUAL 20 AND count LESS 100)
+    math(EXPR k "${count} / 10 - 2")
+    math(EXPR unit "${count} % 10")
+    list(GET ${tens_of} ${k} words)
+    if(unit GREATER 0)
+      math(EXPR unit "${unit} - 1")
+      list(GET ${after_tens_of} ${unit} unit_word)
+      string(APPEND words "${separator}${unit_word}")
+    endif()
+  else()
+    set(words ${count})
+  endif()
+  set(${out} ${words} PARENT_SCOPE)
+endfunction()
+
 # count_in_words(out count): the count as an English word with a capital, as a sentence starts
 # ("Fourteen", "Twenty-one"), for 1 to 99; the figures themselves otherwise.
 function(count_in_words out count)
   set(units One Two Three Four Five Six Seven Eight Nine Ten Eleven Twelve Thirteen Fourteen
             Fifteen Sixteen Seventeen Eighteen Nineteen)
   set(tens Twenty Thirty Forty Fifty Sixty Seventy Eighty Ninety)
-  if(count GREATER_EQUAL 1 AND count LESS 20)
-    math(EXPR k "${count} - 1")
-    list(GET units ${k} words)
-  elseif(count GREATER_EQUAL 20 AND count LESS 100)
-    math(EXPR k "${count} / 10 - 2")
-    math(EXPR unit "${count} % 10")
-    list(GET tens ${k} words)
-    if(unit GREATER 0)
-      math(EXPR unit "${unit} - 1")
-      list(GET units ${unit} unit_word)
-      string(TOLOWER ${unit_word} unit_word)
-      string(APPEND words "-${unit_word}")
-    endif()
-  else()
-    set(words ${count})
-  endif()
+  set(after_tens one two three four five six seven eight nine)
+  number_in_words(words ${count} units tens after_tens "-")
+  set(${out} ${words} PARENT_SCOPE)
+endfunction()
+
+# count_in_words_bg(out count): the count as a Bulgarian word with a capital, as a sentence
+# starts, in the neuter of "упражнения" ("Четиринадесет", "Двадесет и едно"), for 1 to 99; the
+# figures themselves otherwise.
+function(count_in_words_bg out count)
+  set(units Едно Две Три Четири Пет Шест Седем Осем Девет Десет Единадесет Дванадесет Тринадесет
+            Четиринадесет Петнадесет Шестнадесет Седемнадесет Осемнадесет Деветнадесет)
+  set(tens Двадесет Тридесет Четиридесет Петдесет Шестдесет Седемдесет Осемдесет Деветдесет)
+  set(after_tens едно две три четири пет шест седем осем девет)
+  number_in_words(words ${count} units tens after_tens " и ")
   set(${out} ${words} PARENT_SCOPE)
 endfunction()

@@ -18,6 +18,7 @@ import { loadEditor, SourceEditor } from './source-editor.js';
 import { Layout } from './layout.js';
 import { compiled, decode, encode, Unencodable } from './source-text.js';
 import { DEFAULT_NAME, LONGEST_LINK, nameOfFile, OwnPrograms, packShared, safeName, unpackShared } from './own-programs.js';
+import { language, LANGUAGES, onLanguageChange, setLanguage, show, showStatic, text } from './catalogue.js';
 
 hljs.registerLanguage('cpp', cpp);
 
@@ -25,11 +26,32 @@ hljs.registerLanguage('cpp', cpp);
 const whenIdle = (task) =>
   (window.requestIdleCallback === undefined ? setTimeout(task, 50) : requestIdleCallback(task, { timeout: 500 }));
 
-const PAGE_TITLE = document.title;
+// The page in its language (catalogue.js) before anything else is shown: the static texts, and
+// the switch of the language in the header.
+document.documentElement.lang = language();
+showStatic();
+const languageButtons = Object.entries(LANGUAGES).map(([code, name]) => {
+  const button = document.createElement('button');
+  button.type = 'button';
+  button.id = `language-${code}`;
+  button.lang = code;
+  button.textContent = name;
+  button.addEventListener('click', () => setLanguage(code));
+  return button;
+});
+document.getElementById('languages').append(...languageButtons);
+function showLanguageButtons() {
+  for (const button of languageButtons) {
+    button.setAttribute('aria-pressed', String(button.lang === language()));
+  }
+}
+showLanguageButtons();
+onLanguageChange(() => showLanguageButtons());
 // How long after an exercise is chosen its source is highlighted, in milliseconds: the program
 // gets to its first prompt in less.
 const HIGHLIGHT_AFTER_MS = 250;
 
+const pageTitle = document.querySelector('title');
 const list = document.getElementById('programs');
 const chosen = document.getElementById('chosen');
 const heading = document.getElementById('heading');
@@ -189,7 +211,7 @@ function letFocusLeaveTerminal(terminal) {
     afterEscape = event.key === 'Escape';
     return !leaving;
   });
-  terminal.textarea.setAttribute('aria-label', 'Terminal: type here; Escape and then Tab leaves it');
+  show(terminal.textarea, 'terminal.label', {}, 'aria-label');
 }
 
 // The learner's edits, kept in the browser's local storage by exercise. Storage that the browser
@@ -203,9 +225,9 @@ const kept = {
       return null;
     }
   },
-  set: (program, text) => {
+  set: (program, source) => {
     try {
-      localStorage.setItem(keptKey(program), text);
+      localStorage.setItem(keptKey(program), source);
     } catch {
       // Not kept: the edit lasts as long as the page.
     }
@@ -229,10 +251,12 @@ const TERMINAL_RESET = '\x1bc\x1b]110\x07\x1b]111\x07';
 const LIVE = new Set(['loading', 'compiling', 'running', 'reading', 'paused', 'key']);
 const OVER = new Set(['ended', 'interrupted', 'failed']);
 
-function showStatus(state, text, number = 0) {
+// The status line in `state`, saying what `say()` returns (in the page's language, again at a
+// change of it).
+function showStatus(state, say, number = 0) {
   status.dataset.state = state;
   status.dataset.run = String(number);
-  statusText.textContent = text;
+  show(statusText, say);
   again.hidden = !OVER.has(state);
   retry.hidden = state !== 'load-error';
   another.hidden = !OVER.has(state) && state !== 'load-error';
@@ -242,39 +266,39 @@ function showStatus(state, text, number = 0) {
 // What a run says in each state: its program's name, and whether it is the edited one.
 function describe(run, state, detail) {
   const name = run.program.name;
-  // A program's name is as the list writes it, at the start of a sentence too. A program of the
-  // learner's own is always compiled, and is no exercise edited.
+  // A program of the learner's own is always compiled, and is no exercise edited.
   const edited = run.edit !== null && run.program.own !== true;
-  const who = edited ? `the edited ${name}` : name;
-  const Who = edited ? `The edited ${name}` : name;
+  const said = (key, editedKey, values = {}) => text(edited ? editedKey : key, { name, ...values });
+  const how = () => (detail === 'Stop' ? text('button.stop') : detail);
   switch (state) {
     case 'loading':
-      return `Loading ${who}…`;
+      return said('run.loading', 'run.loadingEdited');
     case 'compiling':
-      return `Compiling ${who}…`;
+      return said('run.compiling', 'run.compilingEdited');
     case 'running':
-      return `${Who} is running.`;
+      return said('run.running', 'run.runningEdited');
     case 'reading':
-      return `${Who} is waiting for a line: type it into the terminal, then Enter.`;
+      return said('run.reading', 'run.readingEdited');
     case 'paused':
-      return `${Who} is paused: press a key in the terminal.`;
+      return said('run.paused', 'run.pausedEdited');
     case 'key':
-      return `${Who} is waiting for a key: press one in the terminal.`;
+      return said('run.key', 'run.keyEdited');
     case 'ended':
-      return detail === 0 ? `${name} has ended.` : `${name} has ended with status ${detail}.`;
+      return detail === 0
+        ? text('run.ended', { name })
+        : text('run.endedWithStatus', { name, status: detail });
     case 'interrupted':
-      return detail === 'Stop' ? `${name} was stopped (Stop).` : `${name} was interrupted (Ctrl-C).`;
+      return detail === 'Stop'
+        ? text('run.stopped', { name, stop: how() })
+        : text('run.interrupted', { name });
     case 'failed':
-      return {
-        memory: `${name} ran out of memory.`,
-        stack: `${name} ran out of stack: its calls went too deep.`,
-      }[detail] ?? `${name} stopped abnormally, with an error (a trap; see the browser's console).`;
+      return text({ memory: 'run.outOfMemory', stack: 'run.outOfStack' }[detail] ?? 'run.trap', { name });
     case 'load-error':
-      return `${name} could not be loaded (${detail}).`;
+      return text('run.loadError', { name, problem: typeof detail === 'function' ? detail() : detail });
     case 'compile-error':
-      return `${Who} did not compile: the compiler's messages are below its source.`;
+      return said('run.compileError', 'run.compileErrorEdited');
     case 'cancelled':
-      return `The compile of ${who} was cancelled (${detail}).`;
+      return said('run.cancelled', 'run.cancelledEdited', { how: how() });
   }
   throw new Error(`no such state: ${state}`);
 }
@@ -313,7 +337,7 @@ class Run {
       this.cancel.abort();
     }
     if (current === this) {
-      showStatus(state, describe(this, state, detail), this.number);
+      showStatus(state, () => describe(this, state, detail), this.number);
       if (state === 'load-error') {
         retry.focus();
       }
@@ -323,7 +347,7 @@ class Run {
   // Ctrl-C, or Stop: a compile is cancelled, a program ended at once, wherever it is.
   interrupt(how) {
     if (this.state === 'compiling') {
-      compilerStatus.textContent = 'The compile was cancelled.';
+      show(compilerStatus, 'compiler.cancelled');
       this.enter('cancelled', how);
     } else if (this.execution !== null) {
       this.stoppedBy = how;
@@ -366,13 +390,13 @@ const originals = new Map();
 
 // The kept edit of `program`, or null: an edit that is the original again is none.
 function keptEdit(program) {
-  const text = kept.get(program);
-  return text === null || text === originals.get(program.name) ? null : text;
+  const source = kept.get(program);
+  return source === null || source === originals.get(program.name) ? null : source;
 }
 
 const compiler = new Compiler({
-  onProgress: (text) => {
-    compilerStatus.textContent = text;
+  onProgress: (say) => {
+    show(compilerStatus, say);
     compilerStatus.hidden = editor === null;
   },
 });
@@ -392,7 +416,8 @@ function showSourceButtons() {
   ownBar.hidden = !isOwn || editor === null;
   if (isOwn) {
     ownName.value = shown.name;
-    ownEncoding.textContent = `Saved in ${ENCODINGS[shown.encoding]}.`;
+    const { encoding } = shown;
+    show(ownEncoding, () => text('own.savedIn', { encoding: encodingName(encoding) }));
   }
   compilerStatus.hidden = editor === null || compilerStatus.textContent === '';
 }
@@ -409,18 +434,18 @@ function closeEditor() {
 
 // The compiler's messages below the editor (`kind` 'errors', or the 'warnings' of a compile that
 // succeeded), marked in it; none for an empty text. As text: a message may hold "<".
-function showProblems(run, text, kind = 'errors') {
-  problems.textContent = text;
-  problems.hidden = text === '';
+function showProblems(run, messages, kind = 'errors') {
+  problems.textContent = messages;
+  problems.hidden = messages === '';
   problems.dataset.kind = kind;
   if (editor !== null) {
-    editor.mark(run === null ? [] : diagnosticsOf(text, fileOf(run.program), editor.doc));
+    editor.mark(run === null ? [] : diagnosticsOf(messages, fileOf(run.program), editor.doc));
   }
 }
 
 // The editor's code (CodeMirror, half a megabyte) comes with the first editor opened, not with
 // the page.
-async function openEditor(program, text) {
+async function openEditor(program, source) {
   closeEditor();
   editButton.disabled = true;
   openEditButton.disabled = true;
@@ -438,7 +463,7 @@ async function openEditor(program, text) {
     return false;
   }
   closeEditor();
-  editor = new SourceEditor(editorPane, text, {
+  editor = new SourceEditor(editorPane, source, {
     label: editorLabel(program),
     onChange: (edited) => keep(program, edited),
     onRun: () => runEdited(),
@@ -449,18 +474,18 @@ async function openEditor(program, text) {
   return true;
 }
 
-const editorLabel = (program) => `The source of ${program.name}, ${program.source}`;
+const editorLabel = (program) => text('source.editorLabel', { name: program.name, file: program.source });
 
-// Keeps the editor's `text` of `program`: an exercise's edit (none when it is the original
+// Keeps the editor's text `source` of `program`: an exercise's edit (none when it is the original
 // again), or a program of the learner's own (one opened from a link, kept from its first edit or
 // Run on, under a name of its own).
-function keep(program, text) {
+function keep(program, source) {
   if (program.own) {
-    keepOwn(program, text);
-  } else if (text === originals.get(program.name)) {
+    keepOwn(program, source);
+  } else if (source === originals.get(program.name)) {
     kept.remove(program);
   } else {
-    kept.set(program, text);
+    kept.set(program, source);
   }
 }
 
@@ -480,34 +505,34 @@ async function showSource(program) {
     return;
   }
   if (!originals.has(program.name)) {
-    let text;
+    let fetched;
     try {
       const response = await fetch(`source/${program.source}`);
       if (!response.ok) {
         throw new Error(`${response.status} ${response.statusText}`.trim());
       }
-      text = await response.text();
+      fetched = await response.text();
     } catch (error) {
       if (shown === program) {
         sourceFailed = true;
-        sourceErrorText.textContent = `The source of ${program.name} could not be loaded (${error?.message ?? error}).`;
+        show(sourceErrorText, 'source.notLoaded', { name: program.name, problem: error?.message ?? error });
         sourceError.hidden = false;
       }
       return;
     }
-    originals.set(program.name, text);
+    originals.set(program.name, fetched);
   }
   if (shown !== program) {
     return;
   }
   // The text at once, highlighted a moment later when the page is idle: the program chosen
   // with it gets to its first prompt first.
-  const text = originals.get(program.name);
-  code.textContent = text;
+  const source = originals.get(program.name);
+  code.textContent = source;
   showSourceButtons();
   setTimeout(() => whenIdle(() => {
-    if (shown === program && code.textContent === text) {
-      code.innerHTML = hljs.highlight(text, { language: 'cpp' }).value;
+    if (shown === program && code.textContent === source) {
+      code.innerHTML = hljs.highlight(source, { language: 'cpp' }).value;
     }
   }), HIGHLIGHT_AFTER_MS);
 }
@@ -527,9 +552,9 @@ editButton.addEventListener('click', () => {
 // A kept edit, opened: the editor shows it, and it runs, so that what runs is what is shown.
 openEditButton.addEventListener('click', () => {
   const program = shown;
-  const text = program === null ? null : keptEdit(program);
-  if (text !== null) {
-    openEditor(program, text).then((opened) => opened && runEdited());
+  const source = program === null ? null : keptEdit(program);
+  if (source !== null) {
+    openEditor(program, source).then((opened) => opened && runEdited());
   }
 });
 
@@ -541,24 +566,26 @@ class CompileErrors extends Error {}
 async function compileEdit(run) {
   showProblems(null, '');
   if (compiler.ready) {
-    compilerStatus.textContent = 'Compiling…';
+    show(compilerStatus, 'compiler.compiling');
   }
   const started = performance.now();
   const result = await compileSource(run);
   const onScreen = current === run && shown === run.program;
-  const seconds = ((performance.now() - started) / 1000).toFixed(1);
+  const seconds = (performance.now() - started) / 1000;
+  // In the page's language's figures: 1.5 in English, 1,5 in Bulgarian.
+  const inFigures = () =>
+    seconds.toLocaleString(language(), { minimumFractionDigits: 1, maximumFractionDigits: 1 });
   if (result.errors !== undefined) {
     if (onScreen) {
       showProblems(run, result.errors);
-      compilerStatus.textContent = run.program.own ? 'The source did not compile.' : 'The edited source did not compile.';
+      show(compilerStatus, run.program.own ? 'compiler.failed' : 'compiler.failedEdited');
     }
     throw new CompileErrors(result.errors);
   }
   if (onScreen) {
     showProblems(run, result.warnings, 'warnings');
-    compilerStatus.textContent = result.warnings === ''
-      ? `Compiled in ${seconds} s.`
-      : `Compiled in ${seconds} s, with the compiler's warnings below.`;
+    const key = result.warnings === '' ? 'compiler.compiled' : 'compiler.compiledWithWarnings';
+    show(compilerStatus, () => text(key, { seconds: inFigures() }));
   }
   return WebAssembly.compile(result.wasm);
 }
@@ -580,7 +607,8 @@ function compileSource(run) {
       throw error;
     }
     return Promise.resolve({
-      errors: `${file}:${error.line}:${error.column}: error: ${error.message}, the encoding of this program's file\n`,
+      errors: `${file}:${error.line}:${error.column}: error: ` +
+        `${text('file.unencodableCompile', { problem: unencodable(error) })}\n`,
     });
   }
   return compiler.compile(file, bytes, run.cancel.signal, { own: true });
@@ -615,9 +643,14 @@ function showChosen(program) {
   for (const button of ownList.querySelectorAll('button')) {
     button.setAttribute('aria-current', String(program?.own === true && ownShown.get(button.dataset.own) === program));
   }
-  heading.textContent = program?.name ?? 'Choose an exercise';
+  if (program === null) {
+    show(heading, 'run.choose');
+  } else {
+    heading.textContent = program.name;
+  }
   chosen.textContent = program?.name ?? '';
-  document.title = program === null ? PAGE_TITLE : `${program.name} – ${PAGE_TITLE}`;
+  const name = program?.name;
+  show(pageTitle, () => (name === undefined ? text('page.title') : `${name} – ${text('page.title')}`));
 }
 
 // `program` chosen: the list folds, as layout.js folds it, and the terminal comes on the screen.
@@ -659,7 +692,7 @@ async function start(program, edit = null) {
   // The programs run beside the page, blocked in their reads (on a SharedArrayBuffer): for that
   // the page must be cross-origin isolated, as its server or its service worker makes it.
   if (!window.crossOriginIsolated) {
-    run.enter('load-error', 'the page is not cross-origin isolated: serve it with web/serve, or load it once more');
+    run.enter('load-error', () => text('run.notIsolated'));
     return;
   }
   let module;
@@ -696,10 +729,10 @@ async function start(program, edit = null) {
 }
 
 // The title a program sets (with the terminal's escape sequence) names the page and its heading.
-terminal.onTitleChange((text) => {
+terminal.onTitleChange((title) => {
   if (current !== null && current.titled && !current.over) {
-    heading.textContent = text;
-    document.title = text;
+    heading.textContent = title;
+    document.title = title;
   }
 });
 
@@ -741,11 +774,11 @@ function transcript() {
   for (let y = 0; y < buffer.length; ++y) {
     const row = buffer.getLine(y);
     // Without the cells never written at its end; the blanks written stay.
-    const text = row.translateToString(true);
+    const written = row.translateToString(true);
     if (row.isWrapped && lines.length > 0) {
-      lines[lines.length - 1] += text;
+      lines[lines.length - 1] += written;
     } else {
-      lines.push(text);
+      lines.push(written);
     }
   }
   const trimmed = lines.map((line) => line.trimEnd());
@@ -758,12 +791,12 @@ function transcript() {
 async function copyTranscript() {
   try {
     if (navigator.clipboard?.writeText === undefined) {
-      throw new Error('the browser gives this page no clipboard');
+      throw new Error(text('clipboard.none'));
     }
     await navigator.clipboard.writeText(transcript());
-    statusText.textContent = 'Transcript copied.';
+    show(statusText, 'transcript.copied');
   } catch (error) {
-    statusText.textContent = `The transcript could not be copied (${error?.message ?? error}).`;
+    show(statusText, 'transcript.notCopied', { problem: error?.message ?? error });
   }
 }
 copyButton.addEventListener('click', () => copyTranscript());
@@ -789,7 +822,7 @@ function saveTranscript() {
   }
   const name = `${current.program.name}.txt`;
   saveFile(name, new Blob([transcript()], { type: 'text/plain;charset=utf-8' }));
-  statusText.textContent = `Transcript saved as ${name}.`;
+  show(statusText, 'transcript.saved', { file: name });
 }
 saveButton.addEventListener('click', () => saveTranscript());
 
@@ -797,7 +830,18 @@ saveButton.addEventListener('click', () => saveTranscript());
 // below the exercises. A program shown is an object as an exercise is, {name, source (its file's
 // name), own, encoding, newline}: the same one for as long as it is kept, under a name that
 // changes with Rename. One opened from a link is `unkept` until its first edit or Run.
-const ENCODINGS = { 'utf-8': 'UTF-8', 'utf-8-bom': 'UTF-8 with a byte order mark', 'windows-1251': 'Windows-1251' };
+const ENCODINGS = {
+  'utf-8': () => 'UTF-8',
+  'utf-8-bom': () => text('encoding.utf8Bom'),
+  'windows-1251': () => 'Windows-1251',
+};
+const encodingName = (encoding) => ENCODINGS[encoding]();
+// A character that a file's encoding lacks (an Unencodable of source-text.js), named.
+const unencodable = (error) => text('file.unencodable', {
+  character: error.character,
+  code: error.character.codePointAt(0).toString(16).toUpperCase().padStart(4, '0'),
+  line: error.line,
+});
 // A new program: the start of a console program, as a learner begins one.
 const STARTER = '#include <iostream>\n\nint main() {\n    std::cout << "Hello, world!\\n";\n    system("pause");\n}\n';
 // The largest file opened: a source of a learner's is some kilobytes.
@@ -834,7 +878,8 @@ function showOwnList() {
     title.textContent = name;
     const description = document.createElement('span');
     description.className = 'description';
-    description.textContent = `${name}.cpp, ${ENCODINGS[own.get(name).encoding]}`;
+    description.textContent =
+      text('own.item', { file: `${name}.cpp`, encoding: encodingName(own.get(name).encoding) });
     button.append(title, description);
     button.setAttribute('aria-current', String(shown?.own === true && ownShown.get(name) === shown));
     button.addEventListener('click', () => openOwn(name));
@@ -843,9 +888,9 @@ function showOwnList() {
   }));
 }
 
-// Shows `program` with `text` in the editor, ready to Run (Ctrl-Enter), and `said` in the status
+// Shows `program` with `source` in the editor, ready to Run (Ctrl-Enter), and `said` in the status
 // line: nothing runs, and the run on the terminal ends, its screen cleared.
-async function present(program, text, said) {
+async function present(program, source, said) {
   current?.replace();
   current = null;
   choose(program);
@@ -854,12 +899,12 @@ async function present(program, text, said) {
   transcriptBar.hidden = true;
   showStatus('idle', said);
   await showSource(program);
-  if (shown === program && await openEditor(program, text)) {
+  if (shown === program && await openEditor(program, source)) {
     editor.focus();
   }
 }
 
-const ready = (name) => `${name} is in the editor: Run (Ctrl-Enter) compiles and runs it.`;
+const ready = (name) => () => text('own.ready', { name });
 
 // The kept program `name` in the editor, its address in the history.
 function openOwn(name) {
@@ -869,9 +914,9 @@ function openOwn(name) {
   return present(ownProgram(name), own.get(name).text, ready(name));
 }
 
-// Keeps the text of the learner's `program`; one from a link becomes a kept program here, under
+// Keeps the text `source` of the learner's `program`; one from a link becomes a kept program here, under
 // its name or the first free one after it.
-function keepOwn(program, text) {
+function keepOwn(program, source) {
   const adopted = program.unkept === true;
   if (adopted) {
     delete program.unkept;
@@ -880,7 +925,7 @@ function keepOwn(program, text) {
     ownShown.set(program.name, program);
     history.replaceState(null, '', ownAddress(program.name));
   }
-  own.set({ name: program.name, text, encoding: program.encoding, newline: program.newline });
+  own.set({ name: program.name, text: source, encoding: program.encoding, newline: program.newline });
   if (adopted) {
     showOwnList();
     showNamed(program);
@@ -908,22 +953,22 @@ document.getElementById('new-program').addEventListener('click', () => {
 // saved in.
 async function openFile(file) {
   if (file.size > LARGEST_FILE) {
-    statusText.textContent = `${file.name} is not opened: it has ${file.size} bytes, and a source here has at most ${LARGEST_FILE}.`;
+    show(statusText, 'file.tooLarge', { file: file.name, size: file.size, largest: LARGEST_FILE });
     return;
   }
   let bytes;
   try {
     bytes = new Uint8Array(await file.arrayBuffer());
   } catch (error) {
-    statusText.textContent = `${file.name} could not be read (${error?.message ?? error}).`;
+    show(statusText, 'file.unreadable', { file: file.name, problem: error?.message ?? error });
     return;
   }
-  const { text, encoding, newline } = decode(bytes);
+  const { text: source, encoding, newline } = decode(bytes);
   const name = own.free(nameOfFile(file.name));
-  own.set({ name, text, encoding, newline });
+  own.set({ name, text: source, encoding, newline });
   showOwnList();
   await openOwn(name);
-  statusText.textContent = `${file.name} is opened as ${name} (${ENCODINGS[encoding]}): Run (Ctrl-Enter) compiles and runs it.`;
+  show(statusText, () => text('file.opened', { file: file.name, name, encoding: encodingName(encoding) }));
 }
 
 const fileButton = document.getElementById('open-file');
@@ -964,12 +1009,12 @@ function rename() {
   if (wanted === null || wanted === program.name) {
     ownName.value = program.name;
     if (wanted === null) {
-      statusText.textContent = 'A name has letters or digits (and "-" or "_").';
+      show(statusText, 'own.badName');
     }
     return;
   }
   if (own.has(wanted)) {
-    statusText.textContent = `A program named ${wanted} is kept already: choose another name.`;
+    show(statusText, 'own.nameTaken', { name: wanted });
     return;
   }
   const before = program.name;
@@ -983,7 +1028,7 @@ function rename() {
   program.source = `${wanted}.cpp`;
   showOwnList();
   showNamed(program);
-  statusText.textContent = `${before} is now named ${wanted} (${program.source}).`;
+  show(statusText, 'own.renamed', { before, name: wanted, file: program.source });
 }
 document.getElementById('rename').addEventListener('click', () => rename());
 ownName.addEventListener('keydown', (event) => {
@@ -999,9 +1044,9 @@ document.getElementById('delete').addEventListener('click', () => {
     return;
   }
   deleting = shown;
-  document.getElementById('confirm-delete-text').textContent =
-    `Delete ${shown.name} (${shown.source}) from this browser? Unless you have downloaded it, its source is gone for good.`;
-  document.getElementById('confirm-delete-yes').textContent = `Delete ${shown.name}`;
+  show(document.getElementById('confirm-delete-text'), 'own.deleteQuestion',
+    { name: shown.name, file: shown.source });
+  show(document.getElementById('confirm-delete-yes'), 'own.deleteNamed', { name: shown.name });
   confirmDelete.showModal();
   document.getElementById('confirm-delete-no').focus();
 });
@@ -1021,12 +1066,12 @@ document.getElementById('confirm-delete-yes').addEventListener('click', () => {
     transcriptBar.hidden = true;
     closeEditor();
     shown = null;
-    sourceHeading.textContent = 'Source';
+    show(sourceHeading, 'source.heading');
     showChosen(null);
     history.replaceState(null, '', location.pathname + location.search);
   }
   showOwnList();
-  showStatus('idle', `${program.name} is deleted.`);
+  showStatus('idle', () => text('own.deleted', { name: program.name }));
   document.getElementById('exercises').open = true;
   document.getElementById('new-program').focus();
 });
@@ -1051,11 +1096,11 @@ function download() {
     if (!(error instanceof Unencodable)) {
       throw error;
     }
-    statusText.textContent = `${file} is not saved: ${error.message}, the encoding it came in. Take it out, and Download again.`;
+    show(statusText, () => text('file.notSaved', { file, problem: unencodable(error) }));
     return;
   }
   saveFile(file, new Blob([bytes], { type: 'text/plain' }));
-  statusText.textContent = `Saved as ${file} (${ENCODINGS[encoding]}).`;
+  show(statusText, () => text('file.saved', { file, encoding: encodingName(encoding) }));
 }
 document.getElementById('download').addEventListener('click', () => download());
 
@@ -1067,30 +1112,29 @@ async function share() {
   if (editor === null || program === null) {
     return;
   }
-  const text = editor.text;
+  const source = editor.text;
   const packed = await packShared(program.own
-    ? { name: program.name, text, encoding: program.encoding, newline: program.newline }
-    : { exercise: program.name, text });
+    ? { name: program.name, text: source, encoding: program.encoding, newline: program.newline }
+    : { exercise: program.name, text: source });
   const address = `${location.origin}${location.pathname}${location.search}#shared/${packed}`;
   shareLink.hidden = true;
   if (address.length > LONGEST_LINK) {
-    statusText.textContent = `${program.name} is too long for a link: its ${text.length} characters make a link of ` +
-      `${address.length}, and a link that goes through every browser and messenger has at most ${LONGEST_LINK}. ` +
-      'Download it, and send the file.';
+    show(statusText, 'share.tooLong',
+      { name: program.name, characters: source.length, length: address.length, longest: LONGEST_LINK });
     return;
   }
   try {
     if (navigator.clipboard?.writeText === undefined) {
-      throw new Error('the browser gives this page no clipboard');
+      throw new Error(text('clipboard.none'));
     }
     await navigator.clipboard.writeText(address);
-    statusText.textContent = `A link to ${program.name} is copied (${address.length} characters): whoever opens it sees the source.`;
+    show(statusText, 'share.copied', { name: program.name, length: address.length });
   } catch {
     shareAddress.value = address;
     shareLink.hidden = false;
     shareAddress.focus();
     shareAddress.select();
-    statusText.textContent = `The link to ${program.name} is below, selected: copy it (Ctrl-C).`;
+    show(statusText, 'share.shown', { name: program.name });
   }
 }
 document.getElementById('share').addEventListener('click', () => share());
@@ -1100,15 +1144,16 @@ document.getElementById('share').addEventListener('click', () => share());
 async function openShared(packed) {
   const program = await unpackShared(packed);
   if (program === null) {
-    showStatus('idle', 'The link holds no program: it may have been cut short on its way.');
+    showStatus('idle', () => text('share.empty'));
     return;
   }
   if (program.exercise !== undefined) {
     const exercise = programs.find((one) => one.name === program.exercise);
     if (exercise === undefined) {
-      showStatus('idle', `The link holds an edit of ${program.exercise}, an exercise this page does not have.`);
+      showStatus('idle', () => text('share.unknownExercise', { exercise: program.exercise }));
     } else {
-      await present(exercise, program.text, ready(`The edit of ${exercise.name} from the link`));
+      const edit = () => text('share.editOf', { exercise: exercise.name });
+      await present(exercise, program.text, () => text('own.ready', { name: edit() }));
     }
     return;
   }
@@ -1119,7 +1164,7 @@ async function openShared(packed) {
     return;
   }
   const shared = { name, source: `${name}.cpp`, own: true, unkept: true, encoding: program.encoding, newline: program.newline };
-  await present(shared, program.text, `${ready(name)} It is kept in this browser once you edit it or run it.`);
+  await present(shared, program.text, () => `${ready(name)()} ${text('share.keptOnceEdited')}`);
 }
 
 // The address names the exercise to start, as the list's buttons set it, a program of the
@@ -1138,7 +1183,7 @@ function openAddress() {
     if (own.has(name)) {
       present(ownProgram(name), own.get(name).text, ready(name));
     } else {
-      showStatus('idle', `No program named ${name ?? hash.slice('#own/'.length)} is kept in this browser.`);
+      showStatus('idle', () => text('own.missing', { name: name ?? hash.slice('#own/'.length) }));
     }
   } else if (hash.startsWith('#shared/')) {
     openShared(hash.slice('#shared/'.length));
@@ -1147,6 +1192,21 @@ function openAddress() {
   }
 }
 window.addEventListener('hashchange', () => openAddress());
+// The exercises' descriptions in the page's language: the build writes each in every one.
+function showDescriptions() {
+  for (const description of list.querySelectorAll('.description[lang]')) {
+    description.hidden = description.lang !== language();
+  }
+}
+showDescriptions();
+// At a change of the language, what show() does not show again itself.
+onLanguageChange(() => {
+  showDescriptions();
+  showOwnList();
+  if (editor !== null && shown !== null) {
+    editor.label = editorLabel(shown);
+  }
+});
 showOwnList();
 openAddress();
 if (window.crossOriginIsolated) {

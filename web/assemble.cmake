@@ -1,8 +1,9 @@
 # Puts the page together: cmake -DWEB_DIR=... -DSOURCE_DIR=... -DSITE=... -DPROGRAMS_TSV=...
-# -DBIN=... -DMODULES=... -DCOUNT_WORD=... -DLIBRARY=... -DWINDOWS_LIBRARY=... -DCONSOLE_DIR=... -DGENERATED=...
+# -DBIN=... -DMODULES=... -DCOUNT_WORD=... -DCOUNT_WORD_BG=... -DLIBRARY=... -DWINDOWS_LIBRARY=... -DCONSOLE_DIR=... -DGENERATED=...
 # -DPAGE_MODULES=a.js,b.js,... (the page's files copied as they are) -DCOMPILER_FLAGS=flags.json
 # -DNODE=node -DSYSROOT=... -DBUILTINS=libclang_rt.builtins.a -DRSVG_CONVERT=rsvg-convert -P assemble.cmake.
-# SITE then holds the page (the number of the programs, COUNT_WORD, written into index.html),
+# SITE then holds the page (the number of the programs in English and Bulgarian words,
+# COUNT_WORD and COUNT_WORD_BG, written into index.html, each program's description in both),
 # its npm assets, programs.json, every program's .wasm (programs/), its source file as it
 # stands in SOURCE_DIR (source/), the console layer as a library with its headers (library/),
 # with Windows' names for a learner's program (library/windows/, library/libwindows.a),
@@ -141,17 +142,18 @@ set(index 0)
 # The list of the page, in index.html as it comes: nothing moves when the page's script starts.
 set(EXERCISES_LIST "")
 while(NOT rows STREQUAL "")
-  if(NOT rows MATCHES "^([^\t\n]*)\t([^\t\n]*)\t([^\t\n]*)\t([^\t\n]*)\n")
-    message(FATAL_ERROR "${PROGRAMS_TSV}: a row is not four fields separated by tabs")
+  if(NOT rows MATCHES "^([^\t\n]*)\t([^\t\n]*)\t([^\t\n]*)\t([^\t\n]*)\t([^\t\n]*)\n")
+    message(FATAL_ERROR "${PROGRAMS_TSV}: a row is not five fields separated by tabs")
   endif()
   set(name "${CMAKE_MATCH_1}")
   set(folder "${CMAKE_MATCH_2}")
   set(source "${CMAKE_MATCH_3}")
   set(description "${CMAKE_MATCH_4}")
+  set(description_bg "${CMAKE_MATCH_5}")
   string(LENGTH "${CMAKE_MATCH_0}" length)
   string(SUBSTRING "${rows}" ${length} -1 rows)
   set(entry "{}")
-  foreach(key name folder source description)
+  foreach(key name folder source description description_bg)
     string(JSON entry SET "${entry}" ${key} "\"${${key}}\"")
   endforeach()
   string(JSON list SET "${list}" ${index} "${entry}")
@@ -160,17 +162,28 @@ while(NOT rows STREQUAL "")
   copy(${SOURCE_DIR}/${source} ${SITE}/source/${source})
   html_escape(shown_name "${name}")
   html_escape(shown_source "${source}")
-  # The README's words, with `names` set as code.
-  html_escape(shown_description "${description}")
-  string(REGEX REPLACE "`([^`]*)`" "<code>\\1</code>" shown_description "${shown_description}")
+  # The README's words, with `names` set as code; in English, and in Bulgarian hidden until the
+  # page's script shows the one of the page's language.
+  set(descriptions "")
+  foreach(language en bg)
+    set(words "${description}")
+    set(hidden "")
+    if(language STREQUAL "bg")
+      set(words "${description_bg}")
+      set(hidden " hidden")
+    endif()
+    html_escape(words "${words}")
+    string(REGEX REPLACE "`([^`]*)`" "<code>\\1</code>" words "${words}")
+    string(APPEND descriptions "<span class=\"description\" lang=\"${language}\"${hidden}>${words}</span>")
+  endforeach()
   string(APPEND EXERCISES_LIST
     "        <li><button type=\"button\" data-program=\"${shown_name}\" data-source=\"${shown_source}\">"
-    "<span class=\"name\">${shown_name}</span> "
-    "<span class=\"description\">${shown_description}</span></button></li>\n")
+    "<span class=\"name\">${shown_name}</span> ${descriptions}</button></li>\n")
 endwhile()
 file(WRITE ${SITE}/programs.json "${list}\n")
 made(${SITE}/programs.json)
 set(EXERCISES_COUNT_WORD ${COUNT_WORD})
+set(EXERCISES_COUNT_WORD_BG ${COUNT_WORD_BG})
 configure_file(${WEB_DIR}/index.html ${SITE}/index.html @ONLY)
 made(${SITE}/index.html)
 
@@ -229,9 +242,9 @@ endforeach()
 
 # The manifests that make the page an app one can install, one for each language: the English
 # one describes the page as index.html's description does, the Bulgarian one in its own words,
-# with the number of the programs; both with the page's colours and its icons.
+# with the number of the programs in Bulgarian; both with the page's colours and its icons.
 file(READ ${SITE}/index.html page)
-if(NOT page MATCHES "<meta name=\"description\" content=\"([^\"]*)\">")
+if(NOT page MATCHES "<meta name=\"description\" content=\"([^\"]*)\"")
   message(FATAL_ERROR "index.html has no description")
 endif()
 # The description as the page shows it (its characters HTML's no more), then as a JSON string's.
@@ -242,7 +255,6 @@ string(REPLACE "&gt;" ">" text "${text}")
 string(REPLACE "&amp;" "&" text "${text}")
 string(REPLACE "\\" "\\\\" text "${text}")
 string(REPLACE "\"" "\\\"" PAGE_DESCRIPTION "${text}")
-string(JSON EXERCISES_COUNT LENGTH "${list}")
 foreach(language en bg)
   configure_file(${WEB_DIR}/manifest.${language}.webmanifest ${SITE}/manifest.${language}.webmanifest @ONLY)
   made(${SITE}/manifest.${language}.webmanifest)

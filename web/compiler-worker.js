@@ -10,7 +10,6 @@
 // copies a file whole at each write, which made writing it into a file take minutes.
 import { runClang, Exit } from './compiler/bundle.js';
 import { Compiler } from './messages.js';
-import { withoutExceptions } from './diagnostics.js';
 
 // Written here by the build: the flags the suite's programs are built with for the page
 // (language: the target, the build type's, the standard; warning; link), and the compiler's
@@ -96,7 +95,7 @@ async function warm() {
   if (latest > handled) {
     return;
   }
-  postMessage({ type: Compiler.STAGE, text: 'The compiler is getting ready: compiling a first program…' });
+  postMessage({ type: Compiler.STAGE, key: 'compiler.firstProgram' });
   await compile('warm.cpp', '#include <iostream>\n#include <string>\n#include "console.h"\n' +
     'int main() {\n  std::string text = "1";\n  std::cout << text << std::endl;\n  console::system("pause");\n}\n');
   postMessage({ type: Compiler.READY, milliseconds: performance.now() - started });
@@ -149,7 +148,7 @@ async function keptPrecompiled() {
 // The precompiled header of the standard headers, or null when the compiler could not build it
 // (a compile then parses the headers itself).
 async function precompile(header) {
-  postMessage({ type: Compiler.STAGE, text: 'The compiler is getting ready: precompiling the standard headers…' });
+  postMessage({ type: Compiler.STAGE, key: 'compiler.headers' });
   const pieces = [];
   // At the place where a compile finds it: the compiler checks the header beside its build.
   const { files, errors } = await clang([...PRECOMPILED_FLAGS, '-x', 'c++-header', `/exercise/pch/${PRECOMPILED}`,
@@ -187,7 +186,7 @@ async function compile(file, source, own = false) {
   const { files, errors } = await clang([...flags, file, ...(own ? OWN_LINK_FLAGS : LINK_FLAGS),
     '-o', '/exercise/program.wasm'], tree);
   const wasm = files?.exercise?.['program.wasm'];
-  return wasm instanceof Uint8Array ? { wasm, errors } : { wasm: null, errors: withoutExceptions(errors) };
+  return wasm instanceof Uint8Array ? { wasm, errors } : { wasm: null, errors };
 }
 
 let warming = null;

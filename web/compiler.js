@@ -1,12 +1,15 @@
 // The page's side of the compiler's worker (compiler-worker.js): it starts the worker, tells how
 // far the compiler has come, and hands over the sources to compile, one at a time, in order.
+import { text } from './catalogue.js';
+import { withoutExceptions } from './diagnostics.js';
 import { Compiler as Message } from './messages.js';
 
 // A compile that the page no longer waits for (a later Run, Ctrl-C or Stop).
 export class CompileCancelled extends Error {}
 
 // The compiler in its worker, started at the first call of warm() (the learner's first edit):
-// it fetches the compiler, telling `onProgress(text)` how far it has come, and gets it ready.
+// it fetches the compiler, telling `onProgress(say)` how far it has come (say() is the text, in
+// the page's language at the time it is called), and gets it ready.
 export class Compiler {
   constructor({ onProgress }) {
     this.onProgress = onProgress;
@@ -24,20 +27,23 @@ export class Compiler {
     this.worker.onmessage = ({ data }) => this.received(data);
     this.worker.onerror = (event) => {
       event.preventDefault();
-      this.lost(`the compiler's worker stopped (${event.message || 'no message'})`);
+      const problem = event.message || text('compiler.noMessage');
+      this.lost(() => text('compiler.workerStopped', { problem }));
     };
-    this.onProgress('Fetching the compiler…');
+    this.onProgress(() => text('compiler.fetching'));
     this.worker.postMessage({ type: Message.WARM });
   }
 
-  // A worker that has stopped is started afresh at the next compile.
-  lost(message) {
+  // A worker that has stopped is started afresh at the next compile. `problem` is the worker's
+  // message, or a function that says it in the page's language.
+  lost(problem) {
     this.worker?.terminate();
     this.worker = null;
     this.ready = false;
-    this.onProgress(`The compiler could not be started: ${message}.`);
+    const said = () => (typeof problem === 'function' ? problem() : problem);
+    this.onProgress(() => text('compiler.notStarted', { problem: said() }));
     for (const { reject } of this.waiting.values()) {
-      reject(new Error(message));
+      reject(new Error(said()));
     }
     this.waiting.clear();
   }
@@ -46,14 +52,15 @@ export class Compiler {
     const megabytes = (bytes) => (bytes / 1e6).toFixed(0);
     switch (message.type) {
       case Message.PROGRESS:
-        this.onProgress(`Fetching the compiler: ${megabytes(message.done)} of ${megabytes(message.total)} MB`);
+        this.onProgress(() =>
+          text('compiler.fetched', { done: megabytes(message.done), total: megabytes(message.total) }));
         return;
       case Message.STAGE:
-        this.onProgress(message.text);
+        this.onProgress(() => text(message.key));
         return;
       case Message.READY:
         this.ready = true;
-        this.onProgress('The compiler is ready.');
+        this.onProgress(() => text('compiler.ready'));
         return;
       case Message.FAILED:
         if (message.id === undefined) {
@@ -109,7 +116,7 @@ export class Compiler {
         }
       }, { once: true });
     }).then((message) => (message.type === Message.ERRORS
-      ? { errors: message.text }
+      ? { errors: withoutExceptions(message.text) }
       : { wasm: message.wasm, warnings: message.warnings ?? '' }));
   }
 }

@@ -28,7 +28,8 @@ export const Program = Object.freeze({
 //   CANCEL {id}                   that compile is no longer wanted (taken at once, not in turn)
 // and the worker sends:
 //   PROGRESS {done, total}        bytes of the compiler fetched so far
-//   STAGE {text}                  what it does meanwhile, to show
+//   STAGE {key}                   what it does meanwhile, to show: the key of its text in
+//                                 catalogue.js
 //   READY {milliseconds}          warmed up
 //   COMPILED {id, wasm, warnings, milliseconds}  the program, as the bytes of its module
 //   ERRORS {id, text}             what the compiler wrote; nothing built

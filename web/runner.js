@@ -3,6 +3,7 @@
 // share (channel.js) as fast as the terminal draws it; what it asks for (a line, a key) is
 // handed over when the line discipline has it, after everything it wrote before.
 import { RingReader, LENGTH, REPLY, SHARED_BYTES, views } from './channel.js';
+import { text } from './catalogue.js';
 import { Program } from './messages.js';
 
 // The output the terminal is given ahead of its drawing, at most (in bytes), in pieces of at most
@@ -23,7 +24,7 @@ class SpareWorker {
     this.onFailure = null;
     this.worker.addEventListener('error', (event) => {
       event.preventDefault();
-      this.failure ??= event.message || 'its script could not be loaded';
+      this.failure ??= event.message || text('runner.scriptFailed');
       this.onFailure?.(this.failure);
     });
   }
@@ -61,7 +62,8 @@ export class ProgramRun {
     const taken = takeWorker();
     this.worker = taken.worker;
     this.worker.onmessage = ({ data }) => this.received(data);
-    taken.onFailure = (problem) => this.end({ failure: 'load', message: `the program's worker could not be started (${problem})` });
+    taken.onFailure = (problem) =>
+      this.end({ failure: 'load', message: text('runner.workerFailed', { problem }) });
     if (taken.failure !== null) {
       taken.onFailure(taken.failure);
       return;

@@ -31,7 +31,7 @@ echo "// the C library" >"$source/sysroot/include/wasm32-wasip1/stdio.h"
 echo "the C library" >"$source/sysroot/lib/wasm32-wasip1/libc.a"
 echo "the C++ library" >"$source/sysroot/lib/wasm32-wasip1/libc++.a"
 echo "built-in functions" >"$source/stub/builtins.a"
-for file in CMakeLists.txt assemble.cmake index.html style.css app.js line-discipline.js runner.js \
+for file in CMakeLists.txt assemble.cmake index.html style.css app.js catalogue.js line-discipline.js runner.js \
   channel.js messages.js program-worker.js sw-register.js sw.js packages.mjs package.json package-lock.json \
   source-editor.js compiler.js diagnostics.js editor-modules.js compiler-worker.js layout.js \
   manifest-link.js icon.svg manifest.en.webmanifest manifest.bg.webmanifest source-text.js own-programs.js; do
@@ -61,8 +61,8 @@ add_library(windows_library STATIC stub/library.cpp)
 file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/generated/credits.h CONTENT "// credits\n")
 # Two programs named .wasm, as the WebAssembly build names them (STUB_PROGRAMS leaves one out).
 set(STUB_PROGRAMS alpha beta CACHE STRING "the stand-in programs")
-set(row_alpha "alpha\tstub\tstub/alpha.cpp\tcounts; then sums; then stops\n")
-set(row_beta "beta\tstub\tstub/beta.cpp\tthe other one, `beta` <&> co\n")
+set(row_alpha "alpha\tstub\tstub/alpha.cpp\tcounts; then sums; then stops\tброи; после сумира\n")
+set(row_beta "beta\tstub\tstub/beta.cpp\tthe other one, `beta` <&> co\tдругата, `beta` <&> сие\n")
 set(rows "")
 foreach(name IN LISTS STUB_PROGRAMS)
   add_executable(${name} stub/${name}.cpp)
@@ -116,14 +116,19 @@ fi
 site=$build/site
 grep -qF '"counts; then sums; then stops"' "$site/programs.json" ||
   fail "a description with ';' in programs.json: $(cat "$site/programs.json")"
-grep -qF '"the other one, `beta` <&> co"' "$site/programs.json" || fail "the second row in programs.json"
-# The list in index.html as it comes: each row a button, its text as HTML, `names` as code.
+grep -qF '"the other one, `beta` <&> co"' "$site/programs.json" &&
+  grep -qF '"description_bg" : "\u0431\u0440\u043e\u0438; \u043f\u043e\u0441\u043b\u0435 \u0441\u0443\u043c\u0438\u0440\u0430"' "$site/programs.json" || fail "the rows in programs.json"
+# The list in index.html as it comes: each row a button, its text as HTML in English and (hidden
+# until the page shows it) in Bulgarian, `names` as code.
 grep -qF 'data-program="alpha" data-source="stub/alpha.cpp"' "$site/index.html" &&
-  grep -qF '<span class="description">counts; then sums; then stops</span>' "$site/index.html" &&
-  grep -qF 'the other one, <code>beta</code> &lt;&amp;&gt; co' "$site/index.html" ||
+  grep -qF '<span class="description" lang="en">counts; then sums; then stops</span>' "$site/index.html" &&
+  grep -qF '<span class="description" lang="bg" hidden>брои; после сумира</span>' "$site/index.html" &&
+  grep -qF 'the other one, <code>beta</code> &lt;&amp;&gt; co' "$site/index.html" &&
+  grep -qF 'другата, <code>beta</code> &lt;&amp;&gt; сие' "$site/index.html" ||
   fail "the list in index.html: $(grep -F '<li>' "$site/index.html")"
-grep -qF '<p>Two small console exercises' "$site/index.html" ||
-  fail "index.html names the number of programs: $(grep -F 'small console' "$site/index.html")"
+grep -qF '>Two small console exercises' "$site/index.html" &&
+  grep -qF 'data-count-en="Two" data-count-bg="Две"' "$site/index.html" ||
+  fail "index.html names the number of programs: $(grep -F -e 'small console' -e 'data-count' "$site/index.html")"
 cmp -s "$build/bin/beta.wasm" "$site/programs/beta.wasm" && [ -f "$site/source/stub/alpha.cpp" ] &&
   [ -f "$site/vendor/xterm.mjs" ] && [ -f "$site/vendor/wasi/index.js" ] &&
   [ -f "$site/library/libconsole.a" ] && [ -f "$site/library/include/console.h" ] &&
@@ -148,7 +153,7 @@ grep -qF 'llvm.core.wasm.gz' "$site/sw.js" && fail "the compiler's gzip is no fi
 # The manifests, the page's own description and the number of the programs in them, and the
 # icons drawn from the drawing, every one kept by the service worker.
 grep -qF '"description": "Two small C++ console exercises' "$site/manifest.en.webmanifest" &&
-  grep -qF '"description": "2 ' "$site/manifest.bg.webmanifest" ||
+  grep -qF '"description": "Две малки конзолни упражнения' "$site/manifest.bg.webmanifest" ||
   fail "the manifests describe the page: $(cat "$site/manifest.en.webmanifest" "$site/manifest.bg.webmanifest")"
 for file in manifest.en.webmanifest manifest.bg.webmanifest manifest-link.js icons/favicon.png \
   icons/apple-touch-icon.png icons/icon-192.png icons/icon-512.png icons/maskable-512.png; do

@@ -9,7 +9,8 @@ import { after, before, test } from 'node:test';
 
 import axe from 'axe-core';
 
-import { ENGINE, ExercisePage, launch, ROOT, serve } from './harness.js';
+import { text } from '../catalogue.js';
+import { ENGINE, ExercisePage, fakeCompiler, launch, openInLanguage, ROOT, serve } from './harness.js';
 import * as windows1251 from './windows1251.js';
 
 const NATIVE = process.env.EXERCISES_NATIVE_DIR ?? path.join(ROOT, 'build/release/bin');
@@ -65,15 +66,27 @@ before(async () => {
 });
 
 after(async () => {
+  await closePage?.();
   await browser?.close();
   server?.close();
 });
 
-// Each test on a page of its own, opened afresh.
-async function open() {
+let closePage = null;
+
+// Each test on a page of its own, opened afresh: in the browser's language, or in a browser in
+// `language` ("bg-BG").
+async function open(language = null) {
   await page?.page.evaluate(() => localStorage.clear());
-  await page?.page.close();
-  page = await ExercisePage.open(browser.browser, server.address);
+  await (closePage ?? (() => page?.page.close()))();
+  if (language === null) {
+    page = await ExercisePage.open(browser.browser, server.address);
+    closePage = null;
+  } else {
+    const { opened, close } = await openInLanguage(browser, server.address, language);
+    await opened.page.setViewport({ width: 1600, height: 1000 });
+    page = opened;
+    closePage = close;
+  }
   return page;
 }
 
@@ -91,33 +104,6 @@ async function playToPause(program, turns) {
   await page.waitForEnding(INVITATION);
 }
 
-// The compiler's worker stands in for the real one, which would fetch 105 MB: it is ready at
-// once, and every source it is given fails with one error.
-function fakeCompiler() {
-  return page.page.evaluate(() => {
-    const RealWorker = window.Worker;
-    window.Worker = function Worker(url, options) {
-      if (!String(url).includes('compiler-worker')) {
-        return new RealWorker(url, options);
-      }
-      const fake = {
-        onmessage: null,
-        onerror: null,
-        terminate() {},
-        postMessage(message) {
-          setTimeout(() => {
-            if (message.type === 'warm') {
-              fake.onmessage({ data: { type: 'ready' } });
-            } else if (message.type === 'compile') {
-              fake.onmessage({ data: { type: 'errors', id: message.id, text: `${message.file}:1:1: error: made up\n` } });
-            }
-          }, 0);
-        },
-      };
-      return fake;
-    };
-  });
-}
 
 test("the program's lines are in the terminal's accessibility tree", async () => {
   await open();
@@ -196,7 +182,7 @@ test('the status is one polite live region, in every state a run goes through', 
   await page.page.click('nav button[data-program="figure-stack"]');
   await expect('load-error', 'figure-stack could not be loaded (no network).');
 
-  await fakeCompiler();
+  await fakeCompiler(page.page);
   await page.choose('numeral-writer');
   await page.page.click('#edit');
   await page.page.waitForSelector('#editor .cm-content');
@@ -320,14 +306,16 @@ test('everything is reached and worked by the keyboard alone, and the focus show
   // chosen. (A window may take its new size a little after it is asked to.)
   await page.page.setViewport({ width: 1366, height: 768 });
   await page.page.waitForFunction(() => window.matchMedia('(min-width: 85rem)').matches, { timeout: 10000 });
-  await fakeCompiler();
+  await fakeCompiler(page.page);
   const programs = table.map((entry) => entry.program);
-  // The list, from the page's start: the fold of the list ("Exercises"), then its exercises.
+  // From the page's start: the switch of the language, the fold of the list ("Exercises"), then
+  // its exercises.
   const seen = [];
-  for (let k = 0; k <= programs.length; ++k) {
+  for (let k = 0; k <= programs.length + 2; ++k) {
     seen.push(await pressTab());
   }
-  assert.deepEqual(seen, ['SUMMARY', ...programs].map((what) => ({ what, visible: true })));
+  assert.deepEqual(seen,
+    ['language-bg', 'language-en', 'SUMMARY', ...programs].map((what) => ({ what, visible: true })));
   // The last exercise is picked with Enter: its program has the focus, and takes keys there,
   // Tab too, until Escape and Tab take the focus on; Shift-Tab goes back to the list.
   await page.page.keyboard.press('Enter');
@@ -416,51 +404,56 @@ async function axeViolations() {
   });
 }
 
-test('axe-core finds nothing in the list, a running program, an ended one, the editor and a program of one\'s own', async (t) => {
-  await open();
-  await fakeCompiler();
-  const states = [
-    ['the list, no exercise chosen', async () => {}],
-    ['a program waiting for input', async () => {
-      await page.choose('numeral-writer');
-      await page.waitForEnding(PROMPT);
-    }],
-    ['a program ended', async () => {
-      await page.type('1994\n');
-      await page.waitForEnding(INVITATION);
-      await page.press('x');
-      await page.waitForEnd();
-    }],
-    ['the editor open', async () => {
-      await page.page.click('#edit');
-      await page.page.waitForSelector('#editor .cm-content');
-      await page.page.waitForFunction(() => document.getElementById('compiler-status').textContent === 'The compiler is ready.');
-    }],
-    ["a program of one's own in the editor, its link shown to copy", async () => {
-      await page.openList();
-      await page.page.click('#new-program');
-      await page.page.waitForSelector('#own-bar:not([hidden]) #own-name');
-      // A browser that gives the page no clipboard.
-      await page.page.evaluate(() => {
-        Object.defineProperty(navigator, 'clipboard', { configurable: true, value: {} });
+for (const [language, inWhich] of [[null, ''], ['bg-BG', ', in Bulgarian']]) {
+  const named = "axe-core finds nothing in the list, a running program, an ended one, the editor and a program of one's own";
+  test(`${named}${inWhich}`, async (t) => {
+    await open(language);
+    await fakeCompiler(page.page);
+    const states = [
+      ['the list, no exercise chosen', async () => {}],
+      ['a program waiting for input', async () => {
+        await page.choose('numeral-writer');
+        await page.waitForEnding(PROMPT);
+      }],
+      ['a program ended', async () => {
+        await page.type('1994\n');
+        await page.waitForEnding(INVITATION);
+        await page.press('x');
+        await page.waitForEnd();
+      }],
+      ['the editor open', async () => {
+        await page.page.click('#edit');
+        await page.page.waitForSelector('#editor .cm-content');
+        const ready = text('compiler.ready', {}, language === null ? 'en' : 'bg');
+        await page.page.waitForFunction((said) => document.getElementById('compiler-status').textContent === said, {},
+          ready);
+      }],
+      ["a program of one's own in the editor, its link shown to copy", async () => {
+        await page.openList();
+        await page.page.click('#new-program');
+        await page.page.waitForSelector('#own-bar:not([hidden]) #own-name');
+        // A browser that gives the page no clipboard.
+        await page.page.evaluate(() => {
+          Object.defineProperty(navigator, 'clipboard', { configurable: true, value: {} });
+        });
+        await page.page.click('#share');
+        await page.page.waitForSelector('#share-link:not([hidden])');
+      }],
+      ['the question before a program is deleted', async () => {
+        await page.page.click('#delete');
+        await page.page.waitForSelector('#confirm-delete[open]');
+      }],
+    ];
+    for (const [state, reach] of states) {
+      await t.test(state, async () => {
+        await reach();
+        assert.deepEqual(await axeViolations(), []);
       });
-      await page.page.click('#share');
-      await page.page.waitForSelector('#share-link:not([hidden])');
-    }],
-    ['the question before a program is deleted', async () => {
-      await page.page.click('#delete');
-      await page.page.waitForSelector('#confirm-delete[open]');
-    }],
-  ];
-  for (const [state, reach] of states) {
-    await t.test(state, async () => {
-      await reach();
-      assert.deepEqual(await axeViolations(), []);
-    });
-  }
-  await page.page.evaluate(() => localStorage.clear());
-  await expectNoProblems();
-});
+    }
+    await page.page.evaluate(() => localStorage.clear());
+    await expectNoProblems();
+  });
+}
 
 // Keeps, in the page, every Blob URL it makes and every link it clicks, which downloads nothing.
 function watchDownloads() {

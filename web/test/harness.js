@@ -436,3 +436,32 @@ export class ExercisePage {
     return this.page.$eval('#status-text', (text) => text.textContent);
   }
 }
+
+// In `page` (a page of the browser's, not yet compiling), the compiler's worker stands in for
+// the real one, which would fetch 105 MB: it is ready at once, and every source it is given fails
+// with one error.
+export function fakeCompiler(page) {
+  return page.evaluate(() => {
+    const RealWorker = window.Worker;
+    window.Worker = function Worker(url, options) {
+      if (!String(url).includes('compiler-worker')) {
+        return new RealWorker(url, options);
+      }
+      const fake = {
+        onmessage: null,
+        onerror: null,
+        terminate() {},
+        postMessage(message) {
+          setTimeout(() => {
+            if (message.type === 'warm') {
+              fake.onmessage({ data: { type: 'ready' } });
+            } else if (message.type === 'compile') {
+              fake.onmessage({ data: { type: 'errors', id: message.id, text: `${message.file}:1:1: error: made up\n` } });
+            }
+          }, 0);
+        },
+      };
+      return fake;
+    };
+  });
+}

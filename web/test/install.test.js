@@ -49,7 +49,6 @@ function pageFacts(page) {
       description: document.querySelector('meta[name="description"]').content,
       background: style.getPropertyValue('--background').trim(),
       panel: style.getPropertyValue('--panel').trim(),
-      programs: document.querySelectorAll('nav button[data-program]').length,
     };
   });
 }
@@ -69,9 +68,15 @@ test('the manifests name the page in its language, in its colours, with icons of
   try {
     const facts = await pageFacts(opened.page);
     assert.equal(facts.manifest, new URL('manifest.en.webmanifest', server.address).href);
+    // The Bulgarian page's own description, as its catalogue has it, with the number in words.
+    const bulgarian = await opened.page.evaluate(async () => {
+      const { text } = await import('./catalogue.js');
+      return text('page.description', { count: document.documentElement.dataset.countBg }, 'bg');
+    });
+    assert.match(bulgarian, /^[А-Я][а-я]+ малки конзолни упражнения на C\+\+ /);
     const expected = {
       en: { name: facts.title, description: facts.description },
-      bg: { name: 'Числа и цифри' },
+      bg: { name: 'Числа и цифри', description: bulgarian },
     };
     const iconsOf = {};
     for (const [lang, words] of Object.entries(expected)) {
@@ -80,12 +85,7 @@ test('the manifests name the page in its language, in its colours, with icons of
       assert.match(type, /^application\/manifest\+json/);
       const manifest = JSON.parse(bytes.toString('utf8'));
       assert.equal(manifest.name, words.name);
-      if (words.description !== undefined) {
-        assert.equal(manifest.description, words.description);
-      } else {
-        // In Cyrillic, with the number of the exercises.
-        assert.match(manifest.description, new RegExp(`^${facts.programs} [а-я]+ [а-я]+ [а-я]+ на C\\+\\+ `));
-      }
+      assert.equal(manifest.description, words.description);
       assert.ok(manifest.short_name.length > 0 && manifest.short_name.length <= 12, `${lang}: a short name`);
       // Relative, so that the app is the folder it is served from, on any host.
       assert.deepEqual(

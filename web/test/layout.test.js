@@ -4,12 +4,14 @@
 // long lines wrap in a terminal narrower than 80 columns; on the laptop the terminal's 80
 // columns and the source's longest lines are whole side by side. A screenshot of each is kept
 // in build/screenshots/ for a person to look at. On the phone the editor wraps a long line too.
+// Each in English and in Bulgarian (a browser in Bulgarian; its screenshots named -bg), whose
+// longer words are cut nowhere either.
 import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 
-import { ENGINE, ExercisePage, launch, ROOT, serve } from './harness.js';
+import { ENGINE, ExercisePage, launch, openInLanguage, ROOT, serve } from './harness.js';
 
 const SCREENSHOTS = path.join(ROOT, 'build/screenshots');
 
@@ -27,11 +29,19 @@ after(async () => {
   await browser?.close();
 });
 
-// The page at a window of `width` x `height`. A window's new size may come after the call that
-// asked for it, and a window may keep a width of its own a little above a phone's (WebKit's
-// WebDriver): the layout is checked at the width the viewport settles on.
-async function openAt(width, height) {
-  const opened = await ExercisePage.open(browser.browser, server.address);
+// The page at a window of `width` x `height`, in a browser in `language` ("bg-BG") or, with
+// none, in the browser's own; with the function that closes it. A window's new size may come
+// after the call that asked for it, and a window may keep a width of its own a little above a
+// phone's (WebKit's WebDriver): the layout is checked at the width the viewport settles on.
+async function openAt(width, height, language = null) {
+  let opened;
+  let close;
+  if (language === null) {
+    opened = await ExercisePage.open(browser.browser, server.address);
+    close = () => opened.page.close();
+  } else {
+    ({ opened, close } = await openInLanguage(browser, server.address, language));
+  }
   await opened.page.setViewport({ width, height });
   let settled = await opened.page.evaluate(() => window.innerWidth);
   for (let tries = 0; ; ++tries) {
@@ -43,7 +53,22 @@ async function openAt(width, height) {
     assert.ok(tries < 50, `the viewport takes a width near ${width} px (it is ${now} px)`);
     settled = now;
   }
-  return opened;
+  return { opened, close };
+}
+
+// The page's width, and what of its own text is cut: each button, heading and label on the
+// screen (outside the terminal and the editor) whose text is wider than its box (an inline one
+// has none of its own: it is as wide as its text).
+function cutOff(page) {
+  return page.evaluate(() => ({
+    pageWidth: document.documentElement.scrollWidth,
+    width: window.innerWidth,
+    cut: [...document.querySelectorAll('button, h1, h2, h3, summary, label')]
+      .filter((element) => element.getClientRects().length > 0 &&
+        getComputedStyle(element).display !== 'inline' && element.closest('#terminal, #editor') === null &&
+        element.scrollWidth > element.clientWidth + 1)
+      .map((element) => `${element.id || element.tagName}: ${element.textContent.trim()}`),
+  }));
 }
 
 // Where things are, once radix-trace (whose source has the longest lines) waits for its number.
@@ -78,18 +103,28 @@ function measure(page) {
   });
 }
 
-for (const [width, height, kind] of [[390, 844, 'phone'], [1024, 768, 'tablet'], [1366, 768, 'laptop']]) {
-  test(`${kind} (${width}x${height}): the whole page on the screen's width, the terminal on the screen once chosen`, async () => {
-    const opened = await openAt(width, height);
-    await opened.page.screenshot({ path: path.join(SCREENSHOTS, `${ENGINE}-list-${width}x${height}.png`) });
+const SIZES = [[390, 844, 'phone'], [1024, 768, 'tablet'], [1366, 768, 'laptop']];
+for (const [width, height, kind, language, lang, suffix] of SIZES.flatMap((size) =>
+  [[...size, null, 'en', ''], [...size, 'bg-BG', 'bg', '-bg']])) {
+  const inWhich = lang === 'bg' ? ', in Bulgarian' : '';
+  const named = "the whole page on the screen's width, the terminal on the screen once chosen";
+  test(`${kind} (${width}x${height})${inWhich}: ${named}`, async () => {
+    const { opened, close } = await openAt(width, height, language);
+    assert.equal(await opened.page.evaluate(() => document.documentElement.lang), lang);
+    const screenshot = (what) => path.join(SCREENSHOTS, `${ENGINE}-${what}-${width}x${height}${suffix}.png`);
+    await opened.page.screenshot({ path: screenshot('list') });
+    const list = await cutOff(opened.page);
+    assert.ok(list.pageWidth <= list.width, `no sideways scrolling of the list: ${JSON.stringify(list)}`);
+    assert.deepEqual(list.cut, [], 'nothing of the list cut');
     await opened.choose('radix-trace');
     await opened.waitForEnding('9 цифри: ');
     await opened.page.waitForFunction(() => document.getElementById('code').textContent.length > 0);
     // The layout fits itself at the next frames.
     await new Promise((resolve) => setTimeout(resolve, 300));
     const seen = await measure(opened.page);
-    await opened.page.screenshot({ path: path.join(SCREENSHOTS, `${ENGINE}-page-${width}x${height}.png`) });
+    await opened.page.screenshot({ path: screenshot('page') });
     const where = JSON.stringify(seen);
+    assert.deepEqual((await cutOff(opened.page)).cut, [], 'nothing of the page cut');
     assert.ok(seen.pageWidth <= seen.width, `no sideways scrolling: ${where}`);
     assert.ok(seen.top >= 0 && seen.bottom <= seen.height, `the terminal on the screen: ${where}`);
     assert.ok(seen.right <= seen.width, `the terminal within the width: ${where}`);
@@ -111,12 +146,12 @@ for (const [width, height, kind] of [[390, 844, 'phone'], [1024, 768, 'tablet'],
     await opened.type('1994\n');
     await opened.waitForScreen((shown) => shown.includes('11111001010'), 'the number in binary');
     assert.deepEqual(await opened.takeProblems(), []);
-    await opened.page.close();
+    await close();
   });
 }
 
 test('phone (390x844): the editor wraps a long line, as the source does, and does not scroll sideways', async () => {
-  const opened = await openAt(390, 844);
+  const { opened, close } = await openAt(390, 844);
   const { page } = opened;
   await opened.choose('radix-trace');
   await opened.waitForEnding('9 цифри: ');
@@ -152,5 +187,5 @@ test('phone (390x844): the editor wraps a long line, as the source does, and doe
   assert.ok(seen.pageWidth <= seen.width, `nor does the page: ${where}`);
   await page.screenshot({ path: path.join(SCREENSHOTS, `${ENGINE}-editor-390x844.png`) });
   assert.deepEqual(await opened.takeProblems(), []);
-  await page.close();
+  await close();
 });
