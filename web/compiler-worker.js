@@ -11,6 +11,7 @@
 import { runClang, Exit } from './compiler/bundle.js';
 import { Compiler } from './messages.js';
 import { withoutExceptions } from './diagnostics.js';
+import { steppingCopy } from './stepping.js';
 
 // Written here by the build: the flags the suite's programs are built with for the page
 // (language: the target, the build type's, the standard; warning; link), and the compiler's
@@ -29,7 +30,7 @@ const LINK_FLAGS = ['-Wl,--whole-archive', '/exercise/lib/libconsole.a', '-Wl,--
 const OWN_LINK_FLAGS = [...LINK_FLAGS, '/exercise/lib/libwindows.a'];
 // The header is built with the flags that make it what it is (not the warnings).
 const PRECOMPILED_FLAGS = FLAGS.language;
-const HEADERS = ['console.h', 'code_page_tables.h', 'credits.h'];
+const HEADERS = ['console.h', 'code_page_tables.h', 'credits.h', 'stepping.h'];
 const WINDOWS_HEADERS = ['windows.h', 'conio.h', 'bits/stdc++.h'];
 const STANDARD = ['algorithm', 'cctype', 'cmath', 'cstddef', 'cstdint', 'cstdlib', 'cstring', 'iomanip',
   'iostream', 'limits', 'locale', 'ostream', 'string', 'string_view'];
@@ -158,18 +159,35 @@ async function precompile(header) {
     console.warn(`The standard headers could not be precompiled:\n${errors}`);
     return null;
   }
-  const pch = new Uint8Array(pieces.reduce((length, piece) => length + piece.length, 0));
-  let offset = 0;
-  for (const piece of pieces) {
-    pch.set(piece, offset);
-    offset += piece.length;
-  }
-  return { header, pch };
+  return { header, pch: joined(pieces) };
 }
 
+// The bytes of `pieces`, one after another.
+function joined(pieces) {
+  const bytes = new Uint8Array(pieces.reduce((length, piece) => length + piece.length, 0));
+  let offset = 0;
+  for (const piece of pieces) {
+    bytes.set(piece, offset);
+    offset += piece.length;
+  }
+  return bytes;
+}
+
+// Bytes as a binary string (a character a byte), and back.
+function binary(bytes) {
+  let text = '';
+  for (let at = 0; at < bytes.length; at += 0x8000) {
+    text += String.fromCharCode(...bytes.subarray(at, at + 0x8000));
+  }
+  return text;
+}
+const bytesOf = (text) => Uint8Array.from(text, (c) => c.charCodeAt(0));
+
 // Compiles `source` (a text, or the bytes of one) as `file`: an edited exercise, or (`own`) a
-// learner's own program.
-async function compile(file, source, own = false) {
+// learner's own program. With `stepping`, its stepping copy (stepping.js) is compiled instead, from
+// the compiler's syntax tree of it, without warnings (the source's own are those of a run); it
+// then comes with the lines a breakpoint can stop at and its functions.
+async function compile(file, source, own = false, stepping = false) {
   const tree = {
     exercise: { include, lib: { 'libconsole.a': library } },
     [file]: typeof source === 'string' ? new TextEncoder().encode(source) : source,
@@ -183,11 +201,25 @@ async function compile(file, source, own = false) {
     tree.exercise.pch = { [PRECOMPILED]: precompiled.header, [`${PRECOMPILED}.pch`]: precompiled.pch };
     flags.push('-include-pch', `/exercise/pch/${PRECOMPILED}.pch`);
   }
+  let steps = null;
+  if (stepping) {
+    // The tree of the program's own declarations only: those of the precompiled header are not
+    // written out.
+    const pieces = [];
+    const dump = await clang([...flags, '-w', '-fsyntax-only', '-Xclang', '-ast-dump=json', file], tree, pieces);
+    if (dump.files === null) {
+      return { wasm: null, errors: withoutExceptions(dump.errors) };
+    }
+    const copy = steppingCopy(binary(tree[file]), JSON.parse(decoder.decode(joined(pieces))), file);
+    tree[file] = bytesOf(copy.text);
+    flags.push('-w', '-include', '/exercise/include/stepping.h');
+    steps = { lines: copy.lines, functions: copy.functions };
+  }
   // Messages name the file as the learner knows it: by its name, in the working folder (/).
   const { files, errors } = await clang([...flags, file, ...(own ? OWN_LINK_FLAGS : LINK_FLAGS),
     '-o', '/exercise/program.wasm'], tree);
   const wasm = files?.exercise?.['program.wasm'];
-  return wasm instanceof Uint8Array ? { wasm, errors } : { wasm: null, errors: withoutExceptions(errors) };
+  return wasm instanceof Uint8Array ? { wasm, errors, steps } : { wasm: null, errors: withoutExceptions(errors) };
 }
 
 let warming = null;
@@ -224,11 +256,11 @@ self.onmessage = ({ data }) => {
     try {
       warming ??= warm();
       await warming;
-      const { wasm, errors } = await compile(data.file, data.source, data.own === true);
+      const { wasm, errors, steps } = await compile(data.file, data.source, data.own === true, data.stepping === true);
       if (wasm === null) {
         postMessage({ type: Compiler.ERRORS, id: data.id, text: errors });
       } else {
-        postMessage({ type: Compiler.COMPILED, id: data.id, wasm, warnings: errors,
+        postMessage({ type: Compiler.COMPILED, id: data.id, wasm, warnings: errors, steps,
           milliseconds: performance.now() - started }, [wasm.buffer]);
       }
     } catch (error) {

@@ -1,0 +1,211 @@
+// Programs stepped as the page steps them: compiled by the page's compiler (its @yowasp/clang,
+// under Node.js here) from their stepping copy, with the precompiled header of the standard
+// headers the page builds, and run with a scripted learner at their stops (stepped-run.js). Run
+// after the web build (node --test test/stepping.test.js, in web/).
+import assert from 'node:assert/strict';
+import { readdirSync, readFileSync } from 'node:fs';
+import path from 'node:path';
+import { before, test } from 'node:test';
+import { pathToFileURL } from 'node:url';
+import { steppingCopy } from '../stepping.js';
+import { steppedRun, valueOf } from './stepped-run.js';
+
+const ROOT = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..');
+const BUILD = path.join(ROOT, 'build/web');
+const SITE = path.join(BUILD, 'site');
+const STANDARD = ['algorithm', 'cctype', 'cmath', 'cstddef', 'cstdint', 'cstdlib', 'cstring', 'iomanip',
+  'iostream', 'limits', 'locale', 'ostream', 'string', 'string_view'];
+
+let runClang;
+let flags;
+let pch;
+const include = {};
+
+// Runs the page's clang++ on `tree`: the tree it leaves and what it wrote to standard output.
+async function clang(args, tree) {
+  let errors = '';
+  const output = [];
+  const files = await runClang(['clang++', ...args], tree, {
+    stdout: (bytes) => {
+      if (bytes) output.push(Buffer.from(bytes));
+    },
+    stderr: (bytes) => {
+      if (bytes) errors += Buffer.from(bytes).toString();
+    },
+    fetchProgress: () => {},
+  });
+  return { files, errors, output: Buffer.concat(output) };
+}
+
+const treeOf = (file, bytes) => ({
+  exercise: {
+    include: { ...include },
+    lib: { 'libconsole.a': readFileSync(path.join(SITE, 'library/libconsole.a')) },
+    pch: { 'standard.h': Buffer.from(STANDARD.map((name) => `#include <${name}>\n`).join('')), 'standard.h.pch': pch },
+  },
+  [file]: bytes,
+});
+
+before(async () => {
+  ({ runClang } = await import(pathToFileURL(path.join(SITE, 'compiler/bundle.js'))));
+  flags = JSON.parse(readFileSync(path.join(BUILD, 'web/compiler-flags.json'), 'utf8'));
+  for (const name of readdirSync(path.join(SITE, 'library/include'))) {
+    include[name] = readFileSync(path.join(SITE, 'library/include', name));
+  }
+  const tree = { exercise: { pch: { 'standard.h': treeOf('', '').exercise.pch['standard.h'] } } };
+  const built = await clang([...flags.language, '-x', 'c++-header', '/exercise/pch/standard.h', '-o', '-'], tree);
+  pch = built.output;
+  assert.ok(pch.length > 1000000, built.errors);
+});
+
+// The stepping build of `source` (bytes) as `file`, as the page's compiler worker makes it.
+const builds = new Map();
+const steppingBuild = (file, source) => {
+  if (!builds.has(file)) {
+    builds.set(file, build(file, source));
+  }
+  return builds.get(file);
+};
+async function build(file, source) {
+  const common = [...flags.language, '-I/exercise/include', '-include-pch', '/exercise/pch/standard.h.pch', '-w'];
+  const dump = await clang([...common, '-fsyntax-only', '-Xclang', '-ast-dump=json', file], treeOf(file, source));
+  assert.equal(dump.errors, '');
+  const copy = steppingCopy(source.toString('latin1'), JSON.parse(dump.output.toString()), file);
+  const built = await clang([...common, '-include', '/exercise/include/stepping.h', file, '-Wl,--whole-archive',
+    '/exercise/lib/libconsole.a', '-Wl,--no-whole-archive', ...flags.link, '-o', '/exercise/program.wasm'],
+  treeOf(file, Buffer.from(copy.text, 'latin1')));
+  assert.equal(built.errors, '');
+  return { wasm: built.files.exercise['program.wasm'], ...copy, treeBytes: dump.output.length };
+}
+
+const exercise = (name) => readFileSync(path.join(ROOT, name));
+
+test('numeral-writer stepped to its read, 1994 given, then run to its end', async () => {
+  const { wasm, lines, treeBytes } = await steppingBuild('numeral_writer.cpp', exercise('roman/numeral_writer.cpp'));
+  // The tree of the program alone, without the standard headers' declarations.
+  assert.ok(treeBytes < 20e6, `${treeBytes} bytes of tree`);
+  assert.ok(lines.includes(27) && lines.includes(33));
+  const run = await steppedRun(wasm, {
+    input: '1994\n',
+    answer: (report) => ({ command: report.line === 34 ? 'run' : 'next' }),
+  });
+  const lineOf = run.stops.map((report) => report.line);
+  // Paused at main's first statement, then a line at a time to the read, which reads at the next step.
+  assert.deepEqual(lineOf, [11, 22, 23, 25, 26, 27, 32, 33, 34]);
+  assert.equal(run.readAfter, 6);
+  assert.equal(valueOf(run.stops[5], 'an'), '0');
+  const last = run.stops.at(-1);
+  assert.equal(valueOf(last, 'an'), '1994');
+  assert.equal(valueOf(last, 'chislo'), '1994');
+  assert.equal(valueOf(last, 'str'), '{"", "", "", "", "", "", ""}');
+  assert.match(valueOf(last, 'rom'), /^\{"I", "X", "C", "M", "II", .*"CM", " "\}$/);
+  assert.deepEqual(last.stack, [{ name: 'main', line: 34 }]);
+  assert.match(run.output, /result is MCMXCIV\n/);
+  assert.equal(run.status, 0);
+});
+
+test('a breakpoint in a loop stops at each of its passes', async () => {
+  const { wasm } = await steppingBuild('numeral_writer.cpp', exercise('roman/numeral_writer.cpp'));
+  const run = await steppedRun(wasm, {
+    input: '1994\n',
+    answer: () => ({ command: 'run', breakpoints: [42] }),
+  });
+  // The first stop is main's first line; then line 42 once for each of the four digits.
+  assert.deepEqual(run.stops.map((report) => report.line), [11, 42, 42, 42, 42]);
+  assert.deepEqual(run.stops.slice(1).map((report) => valueOf(report, 'an')), ['1994', '199', '19', '1']);
+  assert.deepEqual(run.stops.slice(1).map((report) => valueOf(report, 'str')), ['{"IV", "", "", "", "", "", ""}',
+    '{"IV", "XC", "", "", "", "", ""}', '{"IV", "XC", "CM", "", "", "", ""}', '{"IV", "XC", "CM", "M", "", "", ""}']);
+  assert.match(run.output, /MCMXCIV/);
+});
+
+test('Into enters ogledalo at each of its calls, Out leaves one, with the call stack and the parameters', async () => {
+  const { wasm, functions } = await steppingBuild('symmetry_recursive.cpp',
+    exercise('palindromes/symmetry_recursive.cpp'));
+  assert.deepEqual(functions, [{ name: 'ogledalo', line: 9 }, { name: 'main', line: 17 }]);
+  const script = ['into', 'into', 'into', 'out', 'run'];
+  const run = await steppedRun(wasm, {
+    input: '123\nn\n',
+    answer: (report, stops) => {
+      if (report.stack.length === 1 && stops.filter((stop) => stop.stack.length > 1).length === 0) {
+        return { command: report.line === 36 ? 'into' : 'next' }; // to the call in main
+      }
+      return { command: script.shift() ?? 'run' };
+    },
+  });
+  const inside = run.stops.filter((report) => report.stack.length > 1);
+  const where = (report) => report.stack.map(({ name, line }) => `${name}:${line}`).join(' < ');
+  assert.deepEqual(inside.map(where), [
+    'ogledalo:10 < main:36',
+    'ogledalo:13 < main:36',
+    'ogledalo:14 < main:36',
+    'ogledalo:10 < ogledalo:14 < main:36',
+  ]);
+  assert.deepEqual(inside.map((report) => `${valueOf(report, 'num')} ${valueOf(report, 'obyr')}`),
+    ['123 0', '123 0', '123 3', '12 3']);
+  // Out of the second call: the next stop is in the first, or in main once that has returned.
+  const after = run.stops[run.stops.indexOf(inside.at(-1)) + 1];
+  assert.ok(after.stack.length < 3, where(after));
+  assert.match(run.output, /ogledalen wid: 321\n/);
+});
+
+test('values of each kind, and the members of this in a method', async () => {
+  const { wasm } = await steppingBuild('kinds.cpp', Buffer.from(`#include <iostream>
+#include <string>
+struct Roman {
+  std::string text = "MC";
+  int value = 1100;
+  int twice() const {
+    return value * 2;
+  }
+};
+int main() {
+  char letter = 'A';
+  bool done = false;
+  double half = 0.5;
+  float third = 1.0f / 3;
+  char word[6] = "abc";
+  int digits[3] = {1, 2, 3};
+  std::string name = "x\\"y\\n";
+  Roman roman;
+  std::cout << roman.twice() << letter << done << half << third << word << digits[0] << name;
+}
+`));
+  const run = await steppedRun(wasm, { answer: () => ({ command: 'into' }) });
+  const call = run.stops.find((report) => report.line === 19);
+  assert.deepEqual(call.variables.map(({ name, kind, value }) => `${kind} ${name} ${value}`), [
+    'l letter \'A\' 65', 'l done false', 'l half 0.5', 'l third 0.33333334', 'l word "abc"', 'l digits {1, 2, 3}',
+    'l name "x\\"y\\n"', 'l roman null']);
+  const method = run.stops.find((report) => report.line === 7);
+  assert.deepEqual(method.variables.map(({ name, kind, value }) => `${kind} ${name} ${value}`),
+    ['m text "MC"', 'm value 1100']);
+  assert.deepEqual(method.stack, [{ name: 'Roman::twice', line: 7 }, { name: 'main', line: 19 }]);
+  assert.equal(run.output, '2200A00.50.333333abc1x"y\n');
+});
+
+test('Continue runs without a breakpoint at least a third as fast as the program built to run', async (t) => {
+  const source = Buffer.from(`#include <cstdint>
+#include <iostream>
+int main() {
+  std::uint32_t total = 0;
+  for (std::uint32_t k = 0; k < 200000000; ++k) {
+    total = total * 31 + k % 7;
+  }
+  std::cout << total << '\\n';
+}
+`);
+  const { wasm } = await steppingBuild('loop.cpp', source);
+  const plain = await clang([...flags.language, '-I/exercise/include', '-include-pch', '/exercise/pch/standard.h.pch',
+    'loop.cpp', '-Wl,--whole-archive', '/exercise/lib/libconsole.a', '-Wl,--no-whole-archive', ...flags.link,
+    '-o', '/exercise/program.wasm'], treeOf('loop.cpp', source));
+  const timed = async (module, answer) => {
+    const started = performance.now();
+    const run = await steppedRun(module, { answer });
+    return { ...run, milliseconds: performance.now() - started };
+  };
+  const normal = await timed(plain.files.exercise['program.wasm'], () => assert.fail('a stop in a normal run'));
+  const stepped = await timed(wasm, () => ({ command: 'run' }));
+  assert.equal(stepped.output, normal.output);
+  assert.equal(stepped.stops.length, 1);
+  t.diagnostic(`a normal run ${normal.milliseconds.toFixed(0)} ms, Continue ${stepped.milliseconds.toFixed(0)} ms`);
+  assert.ok(stepped.milliseconds < 3 * normal.milliseconds);
+});
