@@ -11,7 +11,9 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <initializer_list>
+#include <iostream>
 #include <string>
 #include <type_traits>
 
@@ -231,6 +233,9 @@ inline bool __step_stops(int line) {
     report += '}';
   }
   report += "]}";
+  // What the program has written so far is on the screen at each stop, as it is written.
+  std::cout.flush();
+  std::fflush(stdout);
   switch (stepping::page_pause(report.data(), report.size(), stepping::breakpoints,
                                stepping::line_count)) {
     case stepping::into:

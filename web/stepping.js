@@ -246,8 +246,9 @@ export function steppingCopy(source, ast, file) {
     }
   };
 
-  const fieldsOf = (record) => (record.inner ?? []).filter((child) => child.kind === 'FieldDecl' && child.name &&
-    !child.isBitfield).map((child) => ({ name: child.name, kind: 'm', type: child.type?.qualType ?? '' }));
+  const fieldsOf = (record) => (record.inner ?? [])
+    .filter((child) => child.kind === 'FieldDecl' && child.name && !child.isBitfield)
+    .map((child) => ({ name: child.name, kind: 'm', type: child.type?.qualType ?? '' }));
 
   const functionDecl = (node, record) => {
     const body = node.inner?.find((child) => child.kind === 'CompoundStmt');
@@ -272,8 +273,8 @@ export function steppingCopy(source, ast, file) {
     const name = owner?.name && METHODS.has(node.kind) ? `${owner.name}::${node.name}` : node.name;
     const line = lineOf(bare(node.loc ?? node.range.begin).offset);
     functions.push({ name, line });
-    edits.push({ at: at + 1, order: 1,
-      text: ` __step_frame __step_frame_(${literal(name)}, ${name === 'main' && record === undefined ? 1 : 0});` });
+    const main = name === 'main' && record === undefined ? 1 : 0;
+    edits.push({ at: at + 1, order: 1, text: ` __step_frame __step_frame_(${literal(name)}, ${main});` });
     block(body, scope);
   };
 

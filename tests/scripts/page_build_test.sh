@@ -34,7 +34,7 @@ echo "built-in functions" >"$source/stub/builtins.a"
 for file in CMakeLists.txt assemble.cmake index.html style.css app.js line-discipline.js runner.js \
   channel.js messages.js program-worker.js sw-register.js sw.js packages.mjs package.json package-lock.json \
   source-editor.js compiler.js diagnostics.js editor-modules.js compiler-worker.js layout.js \
-  manifest-link.js icon.svg manifest.en.webmanifest manifest.bg.webmanifest source-text.js own-programs.js stepping.js; do
+  manifest-link.js icon.svg manifest.en.webmanifest manifest.bg.webmanifest source-text.js own-programs.js stepping.js stepper.js; do
   cp "$root/web/$file" "$source/web/"
 done
 for name in alpha beta; do

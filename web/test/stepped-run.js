@@ -18,7 +18,10 @@ class Terminal extends Fd {
   }
 
   fd_read(size) {
-    return this.read ? { ret: wasi.ERRNO_SUCCESS, data: this.read(size) } : { ret: wasi.ERRNO_BADF, data: new Uint8Array() };
+    if (!this.read) {
+      return { ret: wasi.ERRNO_BADF, data: new Uint8Array() };
+    }
+    return { ret: wasi.ERRNO_SUCCESS, data: this.read(size) };
   }
 
   fd_write(data) {
@@ -44,8 +47,8 @@ export async function steppedRun(wasm, { input = '', answer }) {
   const write = (data) => {
     output += decoder.decode(data, { stream: true });
   };
-  const runtime = new WASI([], [], [new Terminal(read, null), new Terminal(null, write), new Terminal(null, write)],
-    { debug: false });
+  const terminals = [new Terminal(read, null), new Terminal(null, write), new Terminal(null, write)];
+  const runtime = new WASI([], [], terminals, { debug: false });
   let instance;
   const nothing = () => {};
   const terminal = {
@@ -67,7 +70,7 @@ export async function steppedRun(wasm, { input = '', answer }) {
       return COMMANDS[command];
     },
   };
-  instance = (await WebAssembly.instantiate(wasm, { wasi_snapshot_preview1: runtime.wasiImport, terminal })).instance;
+  ({ instance } = await WebAssembly.instantiate(wasm, { wasi_snapshot_preview1: runtime.wasiImport, terminal }));
   let status;
   try {
     status = runtime.start(instance);

@@ -13,6 +13,7 @@ import { steppedRun, valueOf } from './stepped-run.js';
 const ROOT = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..');
 const BUILD = path.join(ROOT, 'build/web');
 const SITE = path.join(BUILD, 'site');
+const PCH = '/exercise/pch/standard.h.pch';
 const STANDARD = ['algorithm', 'cctype', 'cmath', 'cstddef', 'cstdint', 'cstdlib', 'cstring', 'iomanip',
   'iostream', 'limits', 'locale', 'ostream', 'string', 'string_view'];
 
@@ -37,11 +38,12 @@ async function clang(args, tree) {
   return { files, errors, output: Buffer.concat(output) };
 }
 
+const header = () => Buffer.from(STANDARD.map((name) => `#include <${name}>\n`).join(''));
 const treeOf = (file, bytes) => ({
   exercise: {
     include: { ...include },
     lib: { 'libconsole.a': readFileSync(path.join(SITE, 'library/libconsole.a')) },
-    pch: { 'standard.h': Buffer.from(STANDARD.map((name) => `#include <${name}>\n`).join('')), 'standard.h.pch': pch },
+    pch: { 'standard.h': header(), 'standard.h.pch': pch },
   },
   [file]: bytes,
 });
@@ -52,11 +54,15 @@ before(async () => {
   for (const name of readdirSync(path.join(SITE, 'library/include'))) {
     include[name] = readFileSync(path.join(SITE, 'library/include', name));
   }
-  const tree = { exercise: { pch: { 'standard.h': treeOf('', '').exercise.pch['standard.h'] } } };
-  const built = await clang([...flags.language, '-x', 'c++-header', '/exercise/pch/standard.h', '-o', '-'], tree);
+  const tree = { exercise: { pch: { 'standard.h': header() } } };
+  const built = await clang([...flags.language, '-x', 'c++-header', '/exercise/pch/standard.h', '-o', '-'],
+    tree);
   pch = built.output;
   assert.ok(pch.length > 1000000, built.errors);
 });
+
+const LINK = ['-Wl,--whole-archive', '/exercise/lib/libconsole.a', '-Wl,--no-whole-archive', '-o',
+  '/exercise/program.wasm'];
 
 // The stepping build of `source` (bytes) as `file`, as the page's compiler worker makes it.
 const builds = new Map();
@@ -67,23 +73,25 @@ const steppingBuild = (file, source) => {
   return builds.get(file);
 };
 async function build(file, source) {
-  const common = [...flags.language, '-I/exercise/include', '-include-pch', '/exercise/pch/standard.h.pch', '-w'];
-  const dump = await clang([...common, '-fsyntax-only', '-Xclang', '-ast-dump=json', file], treeOf(file, source));
+  const common = [...flags.language, '-I/exercise/include', '-include-pch', PCH, '-w'];
+  const dump = await clang([...common, '-fsyntax-only', '-Xclang', '-ast-dump=json', file],
+    treeOf(file, source));
   assert.equal(dump.errors, '');
   const copy = steppingCopy(source.toString('latin1'), JSON.parse(dump.output.toString()), file);
-  const built = await clang([...common, '-include', '/exercise/include/stepping.h', file, '-Wl,--whole-archive',
-    '/exercise/lib/libconsole.a', '-Wl,--no-whole-archive', ...flags.link, '-o', '/exercise/program.wasm'],
-  treeOf(file, Buffer.from(copy.text, 'latin1')));
+  const built = await clang([...common, '-include', '/exercise/include/stepping.h', file, ...LINK,
+    ...flags.link], treeOf(file, Buffer.from(copy.text, 'latin1')));
   assert.equal(built.errors, '');
   return { wasm: built.files.exercise['program.wasm'], ...copy, treeBytes: dump.output.length };
 }
 
 const exercise = (name) => readFileSync(path.join(ROOT, name));
 
-test('numeral-writer stepped to its read, 1994 given, then run to its end', async () => {
-  const { wasm, lines, treeBytes } = await steppingBuild('numeral_writer.cpp', exercise('roman/numeral_writer.cpp'));
+test('numeral-writer stepped to its read, 1994 given, then run to its end', async (t) => {
+  const { wasm, lines, treeBytes } = await steppingBuild('numeral_writer.cpp',
+    exercise('roman/numeral_writer.cpp'));
   // The tree of the program alone, without the standard headers' declarations.
   assert.ok(treeBytes < 20e6, `${treeBytes} bytes of tree`);
+  t.diagnostic(`the syntax tree: ${(treeBytes / 1e6).toFixed(1)} MB`);
   assert.ok(lines.includes(27) && lines.includes(33));
   const run = await steppedRun(wasm, {
     input: '1994\n',
@@ -94,6 +102,8 @@ test('numeral-writer stepped to its read, 1994 given, then run to its end', asyn
   assert.deepEqual(lineOf, [11, 22, 23, 25, 26, 27, 32, 33, 34]);
   assert.equal(run.readAfter, 6);
   assert.equal(valueOf(run.stops[5], 'an'), '0');
+  // What the program wrote is out at each stop: the prompt before its read.
+  assert.match(run.stops[5].output, /Please enter number \[1\.\.3099\]: $/);
   const last = run.stops.at(-1);
   assert.equal(valueOf(last, 'an'), '1994');
   assert.equal(valueOf(last, 'chislo'), '1994');
@@ -113,12 +123,16 @@ test('a breakpoint in a loop stops at each of its passes', async () => {
   // The first stop is main's first line; then line 42 once for each of the four digits.
   assert.deepEqual(run.stops.map((report) => report.line), [11, 42, 42, 42, 42]);
   assert.deepEqual(run.stops.slice(1).map((report) => valueOf(report, 'an')), ['1994', '199', '19', '1']);
-  assert.deepEqual(run.stops.slice(1).map((report) => valueOf(report, 'str')), ['{"IV", "", "", "", "", "", ""}',
-    '{"IV", "XC", "", "", "", "", ""}', '{"IV", "XC", "CM", "", "", "", ""}', '{"IV", "XC", "CM", "M", "", "", ""}']);
+  assert.deepEqual(run.stops.slice(1).map((report) => valueOf(report, 'str')), [
+    '{"IV", "", "", "", "", "", ""}',
+    '{"IV", "XC", "", "", "", "", ""}',
+    '{"IV", "XC", "CM", "", "", "", ""}',
+    '{"IV", "XC", "CM", "M", "", "", ""}',
+  ]);
   assert.match(run.output, /MCMXCIV/);
 });
 
-test('Into enters ogledalo at each of its calls, Out leaves one, with the call stack and the parameters', async () => {
+test('Into enters ogledalo at each call, Out leaves one, with the calls and the parameters', async () => {
   const { wasm, functions } = await steppingBuild('symmetry_recursive.cpp',
     exercise('palindromes/symmetry_recursive.cpp'));
   assert.deepEqual(functions, [{ name: 'ogledalo', line: 9 }, { name: 'main', line: 17 }]);
@@ -173,8 +187,8 @@ int main() {
   const run = await steppedRun(wasm, { answer: () => ({ command: 'into' }) });
   const call = run.stops.find((report) => report.line === 19);
   assert.deepEqual(call.variables.map(({ name, kind, value }) => `${kind} ${name} ${value}`), [
-    'l letter \'A\' 65', 'l done false', 'l half 0.5', 'l third 0.33333334', 'l word "abc"', 'l digits {1, 2, 3}',
-    'l name "x\\"y\\n"', 'l roman null']);
+    'l letter \'A\' 65', 'l done false', 'l half 0.5', 'l third 0.33333334', 'l word "abc"',
+    'l digits {1, 2, 3}', 'l name "x\\"y\\n"', 'l roman null']);
   const method = run.stops.find((report) => report.line === 7);
   assert.deepEqual(method.variables.map(({ name, kind, value }) => `${kind} ${name} ${value}`),
     ['m text "MC"', 'm value 1100']);
@@ -194,18 +208,18 @@ int main() {
 }
 `);
   const { wasm } = await steppingBuild('loop.cpp', source);
-  const plain = await clang([...flags.language, '-I/exercise/include', '-include-pch', '/exercise/pch/standard.h.pch',
-    'loop.cpp', '-Wl,--whole-archive', '/exercise/lib/libconsole.a', '-Wl,--no-whole-archive', ...flags.link,
-    '-o', '/exercise/program.wasm'], treeOf('loop.cpp', source));
+  const plain = await clang([...flags.language, '-I/exercise/include', '-include-pch', PCH, 'loop.cpp',
+    ...LINK, ...flags.link], treeOf('loop.cpp', source));
   const timed = async (module, answer) => {
     const started = performance.now();
     const run = await steppedRun(module, { answer });
     return { ...run, milliseconds: performance.now() - started };
   };
-  const normal = await timed(plain.files.exercise['program.wasm'], () => assert.fail('a stop in a normal run'));
+  const normal = await timed(plain.files.exercise['program.wasm'], () => assert.fail('a stop'));
   const stepped = await timed(wasm, () => ({ command: 'run' }));
   assert.equal(stepped.output, normal.output);
   assert.equal(stepped.stops.length, 1);
-  t.diagnostic(`a normal run ${normal.milliseconds.toFixed(0)} ms, Continue ${stepped.milliseconds.toFixed(0)} ms`);
+  const ms = (run) => `${run.milliseconds.toFixed(0)} ms`;
+  t.diagnostic(`a plain run ${ms(normal)}, Continue ${ms(stepped)}`);
   assert.ok(stepped.milliseconds < 3 * normal.milliseconds);
 });

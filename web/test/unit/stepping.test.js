@@ -15,8 +15,8 @@ const copy = steppingCopy(source, tree(), 'counter.cpp');
 function calls(text) {
   const found = [];
   for (const [, line, list] of text.matchAll(/__step_pause\((\d+), \{(.*?)\}\);/g)) {
-    found.push({ line: Number(line), names: [...list.matchAll(/__step_var\("(\w+)", '(\w)'/g)].map(([, name, kind]) =>
-      `${kind}:${name}`) });
+    const names = [...list.matchAll(/__step_var\("(\w+)", '(\w)'/g)].map(([, name, kind]) => `${kind}:${name}`);
+    found.push({ line: Number(line), names });
   }
   return found;
 }
@@ -41,7 +41,7 @@ test('the copy keeps every line of the program where it was, and only adds to li
   }
 });
 
-test('each call hands over the variables in scope there: parameters, members of this, the locals declared so far', () => {
+test('each call hands over the variables in scope: parameters, members of this, the locals declared so far', () => {
   const at = new Map();
   for (const { line, names } of calls(copy.text)) {
     at.set(line, [...(at.get(line) ?? []), names.join(' ')]);
@@ -55,7 +55,7 @@ test('each call hands over the variables in scope there: parameters, members of 
   assert.deepEqual(copy.lines, [11, 14, 17, 18, 19, 20, 21, 22, 23, 24, 25, 27, 28]);
 });
 
-test('a body without braces gets them, around its call and itself, a macro and a ";" in a literal included', () => {
+test('a body without braces gets them around its call and itself, a macro and a ";" in a literal too', () => {
   const lines = copy.text.split('\n');
   assert.match(lines[18], /^ {4}\{ if \(__step_stops\(19\)\) .*; counter\.add\(twice\(k\)\); \}$/);
   assert.match(lines[19], /\) \{ if \(__step_stops\(20\)\) .*; ADD\(counter, helper\(0\)\); \} else \{ if/);
@@ -69,6 +69,7 @@ test('each function of the program keeps a frame, those of included files none',
   assert.deepEqual(copy.functions, [{ name: 'Counter::add', line: 10 }, { name: 'twice', line: 14 },
     { name: 'main', line: 16 }]);
   assert.match(copy.text, /int main\(\) \{ __step_frame __step_frame_\("main", 1\);\n/);
-  assert.match(copy.text, /void Counter::add\(int value\) \{ __step_frame __step_frame_\("Counter::add", 0\);\n/);
+  assert.match(copy.text,
+    /void Counter::add\(int value\) \{ __step_frame __step_frame_\("Counter::add", 0\);\n/);
   assert.doesNotMatch(copy.text, /helper"/);
 });

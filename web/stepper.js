@@ -1,0 +1,265 @@
+// Stepping through a program on the page: the source a line to a row, the current line marked,
+// a breakpoint set or cleared by a click on a line's number; the call stack and a table of the
+// variables in scope beside it; and the controls, Next (F10), Into (F11), Out (Shift-F11),
+// Continue (F8) and Stop. The program (built for stepping: stepping.h) decides where it stops
+// and reports there; this view shows the report and answers with the next command and the
+// breakpoints.
+
+// The page's texts of stepping, in English and Bulgarian.
+export const TEXTS = {
+  en: {
+    step: 'Step',
+    stepTitle: 'Compile the source for stepping and start it at its first line (then F10, F11, Shift-F11, ' +
+      'F8)',
+    controls: 'Stepping',
+    next: 'Next',
+    nextTitle: 'To the next line in this function (F10)',
+    into: 'Into',
+    intoTitle: 'Into the function this line calls (F11)',
+    out: 'Out',
+    outTitle: 'Out of this function (Shift-F11)',
+    run: 'Continue',
+    runTitle: 'On to the end, or to the next breakpoint (F8)',
+    stop: 'Stop',
+    stopTitle: 'End the program',
+    source: 'The source, stepped: click a line\'s number for a breakpoint',
+    breakpoint: (line) => `Breakpoint at line ${line}`,
+    stack: 'Call stack',
+    variables: 'Variables',
+    name: 'Name',
+    value: 'Value',
+    changed: 'changed',
+    notShown: '(not shown)',
+    atLine: (line, text) => `Line ${line}: ${text.trim()}`,
+    stopped: (who, line) =>
+      `${who} is stopped at line ${line}: Next (F10), Into (F11), Out (Shift-F11), Continue (F8).`,
+  },
+  bg: {
+    step: 'Стъпки',
+    stepTitle: 'Компилира програмата за изпълнение стъпка по стъпка и я спира на първия ред ' +
+      '(после F10, F11, Shift-F11, F8)',
+    controls: 'Стъпки',
+    next: 'Следващ',
+    nextTitle: 'До следващия ред в тази функция (F10)',
+    into: 'Влез',
+    intoTitle: 'Във функцията, която този ред извиква (F11)',
+    out: 'Излез',
+    outTitle: 'Извън тази функция (Shift-F11)',
+    run: 'Продължи',
+    runTitle: 'До края или до следващата точка на прекъсване (F8)',
+    stop: 'Спри',
+    stopTitle: 'Прекратява програмата',
+    source: 'Програмата по стъпки: щракнете номера на ред за точка на прекъсване',
+    breakpoint: (line) => `Точка на прекъсване на ред ${line}`,
+    stack: 'Стек на извикванията',
+    variables: 'Променливи',
+    name: 'Име',
+    value: 'Стойност',
+    changed: 'променена',
+    notShown: '(не се показва)',
+    atLine: (line, text) => `Ред ${line}: ${text.trim()}`,
+    stopped: (who, line) =>
+      `${who} е спряна на ред ${line}: Следващ (F10), Влез (F11), Излез (Shift-F11), Продължи (F8).`,
+  },
+};
+
+export const texts = () => TEXTS[document.documentElement.lang?.startsWith('bg') ? 'bg' : 'en'];
+
+// The commands, as the program takes them (stepping.h).
+const COMMANDS = { into: 0, next: 1, out: 2, run: 3 };
+// The keys of the commands, as a debugger has them.
+function commandOf(event) {
+  if (event.altKey || event.ctrlKey || event.metaKey) {
+    return null;
+  }
+  switch (event.key) {
+    case 'F10':
+      return event.shiftKey ? null : 'next';
+    case 'F11':
+      return event.shiftKey ? 'out' : 'into';
+    case 'F8':
+      return event.shiftKey ? null : 'run';
+    default:
+      return null;
+  }
+}
+
+const element = (tag, properties = {}, children = []) => {
+  const made = Object.assign(document.createElement(tag), properties);
+  made.append(...children);
+  return made;
+};
+
+export class Stepper {
+  // The view of a stepped run of `text` (the source, as shown) in `pane` before `before`, for a
+  // build whose `steps` are {lines, functions}; `decoder` reads the program's reports (its
+  // text's encoding), `onStop()` ends the run.
+  constructor(pane, before, { text, steps, decoder, onStop }) {
+    const words = texts();
+    this.decoder = decoder;
+    this.onStop = onStop;
+    this.breakpoints = new Set();
+    this.stoppable = new Set(steps.lines);
+    this.lines = text.replace(/\r\n?/g, '\n').split('\n');
+    if (this.lines.at(-1) === '') {
+      this.lines.pop();
+    }
+    this.previous = new Map(); // the values at the last stop, by call and name
+    this.waiting = null; // the answer to the stop the program waits at
+    this.over = false;
+
+    const buttons = {};
+    const bar = element('div', { id: 'step-controls' });
+    bar.setAttribute('role', 'toolbar');
+    bar.setAttribute('aria-label', words.controls);
+    for (const command of ['next', 'into', 'out', 'run', 'stop']) {
+      const button = element('button', { type: 'button', id: `step-${command}`, textContent: words[command],
+        title: words[`${command}Title`], disabled: true });
+      button.addEventListener('click', () => (command === 'stop' ? this.onStop() : this.command(command)));
+      buttons[command] = button;
+      bar.append(button);
+    }
+    buttons.stop.disabled = false;
+    this.buttons = buttons;
+    this.said = element('p', { id: 'step-line' });
+    this.said.setAttribute('aria-live', 'polite');
+    this.source = element('ol', { id: 'step-source' });
+    this.source.setAttribute('aria-label', words.source);
+    this.rows = this.lines.map((line, k) => {
+      const number = k + 1;
+      const mark = element('button', { type: 'button', className: 'line-number', textContent: String(number),
+        disabled: !this.stoppable.has(number) });
+      mark.setAttribute('aria-label', words.breakpoint(number));
+      mark.setAttribute('aria-pressed', 'false');
+      mark.addEventListener('click', () => this.toggle(number, mark));
+      const row = element('li', {}, [mark, element('code', { textContent: line })]);
+      row.dataset.line = String(number);
+      return row;
+    });
+    this.source.append(...this.rows);
+    this.stack = element('ol', { id: 'step-stack' });
+    this.table = element('table', { id: 'step-variables' }, [
+      element('caption', { textContent: words.variables }),
+      element('thead', {}, [element('tr', {}, [element('th', { scope: 'col', textContent: words.name }),
+        element('th', { scope: 'col', textContent: words.value })])]),
+      element('tbody'),
+    ]);
+    const side = element('div', { id: 'step-side' }, [
+      element('h3', { id: 'step-stack-heading', textContent: words.stack }), this.stack, this.table]);
+    this.stack.setAttribute('aria-labelledby', 'step-stack-heading');
+    this.view = element('div', { id: 'stepping' }, [bar, this.said,
+      element('div', { id: 'step-view' }, [this.source, side])]);
+    pane.insertBefore(this.view, before);
+
+    // The keys of the controls, wherever the focus is (the terminal's too), while this view is
+    // on the page: not the browser's own (F11 is full screen).
+    this.onKey = (event) => {
+      const command = commandOf(event);
+      if (command === null) {
+        return;
+      }
+      event.preventDefault();
+      event.stopPropagation();
+      if (!event.repeat || this.waiting !== null) {
+        this.command(command);
+      }
+    };
+    window.addEventListener('keydown', this.onKey, true);
+  }
+
+  toggle(line, mark) {
+    if (this.breakpoints.has(line)) {
+      this.breakpoints.delete(line);
+    } else {
+      this.breakpoints.add(line);
+    }
+    mark.setAttribute('aria-pressed', String(this.breakpoints.has(line)));
+    mark.parentElement.classList.toggle('breakpoint', this.breakpoints.has(line));
+  }
+
+  // The program stops: its report (bytes) shown; the promise of the reply, once a command is given.
+  stopped(bytes) {
+    const report = JSON.parse(this.decoder.decode(bytes));
+    this.show(report);
+    return new Promise((resolve) => {
+      this.waiting = resolve;
+    });
+  }
+
+  show(report) {
+    const words = texts();
+    this.line = report.line;
+    for (const row of this.source.querySelectorAll('[aria-current]')) {
+      row.removeAttribute('aria-current');
+    }
+    const row = this.rows[report.line - 1];
+    if (row !== undefined) {
+      row.setAttribute('aria-current', 'step');
+      row.scrollIntoView({ block: 'nearest' });
+    }
+    this.said.textContent = words.atLine(report.line, this.lines[report.line - 1] ?? '');
+    this.stack.replaceChildren(...report.stack.map(({ name, line }) =>
+      element('li', { textContent: `${name}: ${line}` })));
+    // A value is marked changed when it differs from the one at the last stop, in the same call.
+    const call = report.stack.map(({ name }) => name).join(' ');
+    const values = new Map();
+    const body = this.table.tBodies[0];
+    body.replaceChildren(...report.variables.map(({ name, value }) => {
+      const key = `${call} ${name}`;
+      values.set(key, value);
+      const changed = this.previous.has(key) && this.previous.get(key) !== value;
+      const cell = element('td', { textContent: value ?? words.notShown });
+      if (changed) {
+        cell.append(element('span', { className: 'changed', textContent: ` (${words.changed})` }));
+      }
+      const tableRow = element('tr', {}, [element('th', { scope: 'row', textContent: name }), cell]);
+      tableRow.dataset.changed = String(changed);
+      return tableRow;
+    }));
+    this.previous = values;
+    for (const command of ['next', 'into', 'out', 'run']) {
+      this.buttons[command].disabled = false;
+    }
+  }
+
+  // Sends `command` (the program waits at a stop): the reply is the command's byte, then a flag
+  // for each line from line 0, 1 for a breakpoint.
+  command(command) {
+    if (this.waiting === null || this.over) {
+      return;
+    }
+    const reply = new Uint8Array(2 + Math.max(0, ...this.breakpoints));
+    reply[0] = COMMANDS[command];
+    for (const line of this.breakpoints) {
+      reply[1 + line] = 1;
+    }
+    const resolve = this.waiting;
+    this.waiting = null;
+    this.running();
+    resolve(reply);
+  }
+
+  // The program runs on: no line is current, and the commands wait for the next stop.
+  running() {
+    for (const row of this.source.querySelectorAll('[aria-current]')) {
+      row.removeAttribute('aria-current');
+    }
+    for (const command of ['next', 'into', 'out', 'run']) {
+      this.buttons[command].disabled = true;
+    }
+  }
+
+  // The run is over: the view stays, without its controls, until close().
+  end() {
+    this.over = true;
+    this.waiting = null;
+    this.running();
+    this.buttons.stop.disabled = true;
+    window.removeEventListener('keydown', this.onKey, true);
+  }
+
+  close() {
+    this.end();
+    this.view.remove();
+  }
+}
