@@ -35,6 +35,10 @@ const WINDOWS_HEADERS = ['windows.h', 'conio.h', 'bits/stdc++.h'];
 const STANDARD = ['algorithm', 'cctype', 'cmath', 'cstddef', 'cstdint', 'cstdlib', 'cstring', 'iomanip',
   'iostream', 'limits', 'locale', 'ostream', 'string', 'string_view'];
 const PRECOMPILED = 'standard.h';
+// For a stepping build, the console layer's header too: its declarations (its code pages'
+// tables) are then no part of the syntax tree the compiler writes out of a program, which is
+// 12 MB with them and half a megabyte without.
+const STEPPING_PRECOMPILED = 'standard-console.h';
 const PRECOMPILED_CACHE = 'precompiled-headers';
 
 const site = new URL('./', import.meta.url);
@@ -45,6 +49,7 @@ let windows = null; // the tree of /exercise/windows: Windows' headers for a lea
 let library = null;
 let windowsLibrary = null;
 let precompiled = null; // {header, pch}: the standard headers, and as the compiler built them
+let steppingPrecompiled = null; // the promise of those and the console layer's, at the first Step
 
 async function fetchBytes(path) {
   const response = await fetch(new URL(path, site));
@@ -89,7 +94,7 @@ async function warm() {
   windowsLibrary = windowsArchive;
   include = tree(HEADERS, texts);
   windows = tree(WINDOWS_HEADERS, texts.slice(HEADERS.length));
-  precompiled = await keptPrecompiled();
+  precompiled = await keptPrecompiled(PRECOMPILED, standardHeader());
   // A first compile in the worker is slower than the next ones: it is done now, on a program
   // that uses what the exercises use, while the learner reads and types; unless the learner has
   // already asked for one, which then comes first.
@@ -117,12 +122,14 @@ function tree(paths, contents) {
   return root;
 }
 
-// The precompiled header as the browser keeps it (Cache Storage, one for this compiler, these
-// headers and flags), or built and kept there.
-async function keptPrecompiled() {
-  const header = new TextEncoder().encode(STANDARD.map((name) => `#include <${name}>\n`).join(''));
-  const key = new URL(`compiler/${PRECOMPILED}.pch?${new URLSearchParams({ compiler: COMPILER_VERSION,
-    flags: PRECOMPILED_FLAGS.join(' '), headers: STANDARD.join(' ') })}`, site);
+const standardHeader = () => STANDARD.map((name) => `#include <${name}>\n`).join('');
+
+// The precompiled header `name` of `text` as the browser keeps it (Cache Storage, one for this
+// compiler, these headers and flags), or built and kept there.
+async function keptPrecompiled(name, text) {
+  const header = new TextEncoder().encode(text);
+  const key = new URL(`compiler/${name}.pch?${new URLSearchParams({ compiler: COMPILER_VERSION,
+    flags: PRECOMPILED_FLAGS.join(' '), headers: text })}`, site);
   let cache = null;
   try {
     cache = await caches.open(PRECOMPILED_CACHE);
@@ -133,11 +140,14 @@ async function keptPrecompiled() {
   } catch {
     cache = null; // no Cache Storage here (not a secure context): built at each visit
   }
-  const built = await precompile(header);
+  const built = await precompile(name, header);
   if (built !== null && cache !== null) {
     try {
+      // The one kept of an older compiler, or of other headers, goes.
       for (const old of await cache.keys()) {
-        await cache.delete(old);
+        if (new URL(old.url).pathname === key.pathname) {
+          await cache.delete(old);
+        }
       }
       await cache.put(key, new Response(built.pch));
     } catch (error) {
@@ -147,14 +157,14 @@ async function keptPrecompiled() {
   return built;
 }
 
-// The precompiled header of the standard headers, or null when the compiler could not build it
-// (a compile then parses the headers itself).
-async function precompile(header) {
+// The precompiled header `name` of `header` (the standard headers, and the console layer's), or
+// null when the compiler could not build it (a compile then parses the headers itself).
+async function precompile(name, header) {
   postMessage({ type: Compiler.STAGE, text: 'The compiler is getting ready: precompiling the standard headers…' });
   const pieces = [];
   // At the place where a compile finds it: the compiler checks the header beside its build.
-  const { files, errors } = await clang([...PRECOMPILED_FLAGS, '-x', 'c++-header', `/exercise/pch/${PRECOMPILED}`,
-    '-o', '-'], { exercise: { pch: { [PRECOMPILED]: header } } }, pieces);
+  const { files, errors } = await clang([...PRECOMPILED_FLAGS, '-I/exercise/include', '-x', 'c++-header',
+    `/exercise/pch/${name}`, '-o', '-'], { exercise: { include, pch: { [name]: header } } }, pieces);
   if (files === null) {
     console.warn(`The standard headers could not be precompiled:\n${errors}`);
     return null;
@@ -197,9 +207,19 @@ async function compile(file, source, own = false, stepping = false) {
     tree.exercise.windows = windows;
     tree.exercise.lib['libwindows.a'] = windowsLibrary;
   }
-  if (precompiled !== null) {
-    tree.exercise.pch = { [PRECOMPILED]: precompiled.header, [`${PRECOMPILED}.pch`]: precompiled.pch };
-    flags.push('-include-pch', `/exercise/pch/${PRECOMPILED}.pch`);
+  let header = PRECOMPILED;
+  let headers = precompiled;
+  if (stepping) {
+    steppingPrecompiled ??= keptPrecompiled(STEPPING_PRECOMPILED, `#include "console.h"\n${standardHeader()}`);
+    const both = await steppingPrecompiled;
+    if (both !== null) {
+      header = STEPPING_PRECOMPILED;
+      headers = both;
+    }
+  }
+  if (headers !== null) {
+    tree.exercise.pch = { [header]: headers.header, [`${header}.pch`]: headers.pch };
+    flags.push('-include-pch', `/exercise/pch/${header}.pch`);
   }
   let steps = null;
   if (stepping) {

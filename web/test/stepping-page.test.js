@@ -78,11 +78,14 @@ async function nextUntil(line) {
     }
     const before = await stopCount();
     await key('F10');
-    await opened.page.waitForFunction((count) => window.stepStops > count ||
-      document.getElementById('status').dataset.state !== 'stopped', {}, before);
+    await nextStop(before);
   }
   throw new Error(`no stop at line ${line}`);
 }
+
+// Waits for the stop after the `before`th, or the run's end.
+const nextStop = (before) => opened.page.waitForFunction((count) => window.stepStops > count ||
+  ['ended', 'interrupted', 'failed'].includes(document.getElementById('status').dataset.state), {}, before);
 
 // The stops the page has shown so far (counted by the test's own observer of the current line).
 const stopCount = () => opened.page.evaluate(() => window.stepStops);
@@ -226,8 +229,7 @@ test("a learner's own loop, its total watched to its last value; the current lin
   for (let k = 0; k < 20; ++k) {
     const before = await stopCount();
     await key('F10');
-    await opened.page.waitForFunction((count) => window.stepStops > count ||
-      document.getElementById('status').dataset.state !== 'stopped', {}, before);
+    await nextStop(before);
     const now = await view();
     if (now.current.length === 0) {
       break;

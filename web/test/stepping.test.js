@@ -14,12 +14,15 @@ const ROOT = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../.
 const BUILD = path.join(ROOT, 'build/web');
 const SITE = path.join(BUILD, 'site');
 const PCH = '/exercise/pch/standard.h.pch';
+// A stepping build's, with the console layer's header.
+const STEPPING_PCH = '/exercise/pch/standard-console.h.pch';
 const STANDARD = ['algorithm', 'cctype', 'cmath', 'cstddef', 'cstdint', 'cstdlib', 'cstring', 'iomanip',
   'iostream', 'limits', 'locale', 'ostream', 'string', 'string_view'];
 
 let runClang;
 let flags;
 let pch;
+let steppingPch;
 const include = {};
 
 // Runs the page's clang++ on `tree`: the tree it leaves and what it wrote to standard output.
@@ -39,11 +42,13 @@ async function clang(args, tree) {
 }
 
 const header = () => Buffer.from(STANDARD.map((name) => `#include <${name}>\n`).join(''));
+const consoleHeader = () => Buffer.concat([Buffer.from('#include "console.h"\n'), header()]);
 const treeOf = (file, bytes) => ({
   exercise: {
     include: { ...include },
     lib: { 'libconsole.a': readFileSync(path.join(SITE, 'library/libconsole.a')) },
-    pch: { 'standard.h': header(), 'standard.h.pch': pch },
+    pch: { 'standard.h': header(), 'standard.h.pch': pch, 'standard-console.h': consoleHeader(),
+      'standard-console.h.pch': steppingPch },
   },
   [file]: bytes,
 });
@@ -54,11 +59,16 @@ before(async () => {
   for (const name of readdirSync(path.join(SITE, 'library/include'))) {
     include[name] = readFileSync(path.join(SITE, 'library/include', name));
   }
-  const tree = { exercise: { pch: { 'standard.h': header() } } };
-  const built = await clang([...flags.language, '-x', 'c++-header', '/exercise/pch/standard.h', '-o', '-'],
-    tree);
-  pch = built.output;
-  assert.ok(pch.length > 1000000, built.errors);
+  const headers = { 'standard.h': header(), 'standard-console.h': consoleHeader() };
+  const tree = { exercise: { include, pch: headers } };
+  const precompiled = async (name) => {
+    const built = await clang([...flags.language, '-I/exercise/include', '-x', 'c++-header',
+      `/exercise/pch/${name}`, '-o', '-'], tree);
+    assert.ok(built.output.length > 1000000, built.errors);
+    return built.output;
+  };
+  pch = await precompiled('standard.h');
+  steppingPch = await precompiled('standard-console.h');
 });
 
 const LINK = ['-Wl,--whole-archive', '/exercise/lib/libconsole.a', '-Wl,--no-whole-archive', '-o',
@@ -73,25 +83,30 @@ const steppingBuild = (file, source) => {
   return builds.get(file);
 };
 async function build(file, source) {
-  const common = [...flags.language, '-I/exercise/include', '-include-pch', PCH, '-w'];
+  const common = [...flags.language, '-I/exercise/include', '-include-pch', STEPPING_PCH, '-w'];
+  const started = performance.now();
   const dump = await clang([...common, '-fsyntax-only', '-Xclang', '-ast-dump=json', file],
     treeOf(file, source));
   assert.equal(dump.errors, '');
+  const dumped = performance.now();
   const copy = steppingCopy(source.toString('latin1'), JSON.parse(dump.output.toString()), file);
+  const copied = performance.now();
   const built = await clang([...common, '-include', '/exercise/include/stepping.h', file, ...LINK,
     ...flags.link], treeOf(file, Buffer.from(copy.text, 'latin1')));
   assert.equal(built.errors, '');
-  return { wasm: built.files.exercise['program.wasm'], ...copy, treeBytes: dump.output.length };
+  const milliseconds = { dump: dumped - started, copy: copied - dumped, compile: performance.now() - copied };
+  return { wasm: built.files.exercise['program.wasm'], ...copy, treeBytes: dump.output.length, milliseconds };
 }
 
 const exercise = (name) => readFileSync(path.join(ROOT, name));
 
 test('numeral-writer stepped to its read, 1994 given, then run to its end', async (t) => {
-  const { wasm, lines, treeBytes } = await steppingBuild('numeral_writer.cpp',
+  const { wasm, lines, treeBytes, milliseconds } = await steppingBuild('numeral_writer.cpp',
     exercise('roman/numeral_writer.cpp'));
-  // The tree of the program alone, without the standard headers' declarations.
-  assert.ok(treeBytes < 20e6, `${treeBytes} bytes of tree`);
-  t.diagnostic(`the syntax tree: ${(treeBytes / 1e6).toFixed(1)} MB`);
+  // The tree of the program alone, without the declarations of the standard headers and the console's.
+  assert.ok(treeBytes < 1e6, `${treeBytes} bytes of tree`);
+  t.diagnostic(`the syntax tree: ${(treeBytes / 1e6).toFixed(1)} MB; ` +
+    Object.entries(milliseconds).map(([what, ms]) => `${what} ${ms.toFixed(0)} ms`).join(', '));
   assert.ok(lines.includes(27) && lines.includes(33));
   const run = await steppedRun(wasm, {
     input: '1994\n',
@@ -222,4 +237,17 @@ int main() {
   const ms = (run) => `${run.milliseconds.toFixed(0)} ms`;
   t.diagnostic(`a plain run ${ms(normal)}, Continue ${ms(stepped)}`);
   assert.ok(stepped.milliseconds < 3 * normal.milliseconds);
+});
+
+test('every exercise compiles for stepping, and runs to its end from its first stop', async () => {
+  const programs = JSON.parse(readFileSync(path.join(SITE, 'programs.json'), 'utf8'));
+  for (const { name, source } of programs) {
+    const { wasm, lines } = await steppingBuild(path.basename(source), exercise(source));
+    // With no input, each exercise ends at its first read.
+    const run = await steppedRun(wasm, { answer: () => ({ command: 'run' }) });
+    assert.equal(run.status, 0, name);
+    assert.equal(run.stops.length, 1, name);
+    assert.equal(run.stops[0].stack.at(-1).name, 'main', name);
+    assert.ok(lines.includes(run.stops[0].line), name);
+  }
 });
