@@ -636,11 +636,9 @@ function closeStepper() {
 
 function openStepper(run) {
   closeStepper();
-  const encoding = run.program.own && run.program.encoding === 'windows-1251' ? 'windows-1251' : 'utf-8';
   stepper = new Stepper(sourcePane, highlighted, {
     text: run.edit.source,
     steps: run.edit.steps,
-    decoder: new TextDecoder(encoding),
     onStop: () => run.interrupt('Stop'),
   });
   highlighted.hidden = true;

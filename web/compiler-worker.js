@@ -37,8 +37,11 @@ const STANDARD = ['algorithm', 'cctype', 'cmath', 'cstddef', 'cstdint', 'cstdlib
 const PRECOMPILED = 'standard.h';
 // For a stepping build, the console layer's header too: its declarations (its code pages'
 // tables) are then no part of the syntax tree the compiler writes out of a program, which is
-// 12 MB with them and half a megabyte without.
+// 12 MB with them and half a megabyte without. A learner's own program does not include it (it
+// may have its names for its own), and may include <bits/stdc++.h>, the whole library: its
+// stepping build has that precompiled (a tree of 290 MB without, 60 KB with).
 const STEPPING_PRECOMPILED = 'standard-console.h';
+const OWN_STEPPING_PRECOMPILED = 'whole-library.h';
 const PRECOMPILED_CACHE = 'precompiled-headers';
 
 const site = new URL('./', import.meta.url);
@@ -49,7 +52,7 @@ let windows = null; // the tree of /exercise/windows: Windows' headers for a lea
 let library = null;
 let windowsLibrary = null;
 let precompiled = null; // {header, pch}: the standard headers, and as the compiler built them
-let steppingPrecompiled = null; // the promise of those and the console layer's, at the first Step
+const steppingPrecompiled = {}; // by name, the promise of a stepping build's, at the first Step
 
 async function fetchBytes(path) {
   const response = await fetch(new URL(path, site));
@@ -126,7 +129,7 @@ const standardHeader = () => STANDARD.map((name) => `#include <${name}>\n`).join
 
 // The precompiled header `name` of `text` as the browser keeps it (Cache Storage, one for this
 // compiler, these headers and flags), or built and kept there.
-async function keptPrecompiled(name, text) {
+async function keptPrecompiled(name, text, search = []) {
   const header = new TextEncoder().encode(text);
   const key = new URL(`compiler/${name}.pch?${new URLSearchParams({ compiler: COMPILER_VERSION,
     flags: PRECOMPILED_FLAGS.join(' '), headers: text })}`, site);
@@ -140,7 +143,7 @@ async function keptPrecompiled(name, text) {
   } catch {
     cache = null; // no Cache Storage here (not a secure context): built at each visit
   }
-  const built = await precompile(name, header);
+  const built = await precompile(name, header, search);
   if (built !== null && cache !== null) {
     try {
       // The one kept of an older compiler, or of other headers, goes.
@@ -157,14 +160,15 @@ async function keptPrecompiled(name, text) {
   return built;
 }
 
-// The precompiled header `name` of `header` (the standard headers, and the console layer's), or
-// null when the compiler could not build it (a compile then parses the headers itself).
-async function precompile(name, header) {
+// The precompiled header `name` of `header` (standard headers, and the console layer's), found
+// in the folders of `search`, or null when the compiler could not build it (a compile then
+// parses the headers itself).
+async function precompile(name, header, search) {
   postMessage({ type: Compiler.STAGE, text: 'The compiler is getting ready: precompiling the standard headers…' });
   const pieces = [];
   // At the place where a compile finds it: the compiler checks the header beside its build.
-  const { files, errors } = await clang([...PRECOMPILED_FLAGS, '-I/exercise/include', '-x', 'c++-header',
-    `/exercise/pch/${name}`, '-o', '-'], { exercise: { include, pch: { [name]: header } } }, pieces);
+  const { files, errors } = await clang([...PRECOMPILED_FLAGS, ...search, '-x', 'c++-header',
+    `/exercise/pch/${name}`, '-o', '-'], { exercise: { include, windows, pch: { [name]: header } } }, pieces);
   if (files === null) {
     console.warn(`The standard headers could not be precompiled:\n${errors}`);
     return null;
@@ -210,11 +214,13 @@ async function compile(file, source, own = false, stepping = false) {
   let header = PRECOMPILED;
   let headers = precompiled;
   if (stepping) {
-    steppingPrecompiled ??= keptPrecompiled(STEPPING_PRECOMPILED, `#include "console.h"\n${standardHeader()}`);
-    const both = await steppingPrecompiled;
-    if (both !== null) {
-      header = STEPPING_PRECOMPILED;
-      headers = both;
+    header = own ? OWN_STEPPING_PRECOMPILED : STEPPING_PRECOMPILED;
+    steppingPrecompiled[header] ??= own
+      ? keptPrecompiled(header, '#include <bits/stdc++.h>\n', ['-I/exercise/windows'])
+      : keptPrecompiled(header, `#include "console.h"\n${standardHeader()}`, ['-I/exercise/include']);
+    headers = (await steppingPrecompiled[header]) ?? precompiled;
+    if (headers === precompiled) {
+      header = PRECOMPILED;
     }
   }
   if (headers !== null) {

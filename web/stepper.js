@@ -84,6 +84,18 @@ function commandOf(event) {
   }
 }
 
+// A report's text: the program's strings are UTF-8, or Windows-1251 (a program of one's own, as
+// its compiler got it).
+const utf8 = new TextDecoder('utf-8', { fatal: true });
+const windows1251 = new TextDecoder('windows-1251');
+function textOf(bytes) {
+  try {
+    return utf8.decode(bytes);
+  } catch {
+    return windows1251.decode(bytes);
+  }
+}
+
 const element = (tag, properties = {}, children = []) => {
   const made = Object.assign(document.createElement(tag), properties);
   made.append(...children);
@@ -92,11 +104,9 @@ const element = (tag, properties = {}, children = []) => {
 
 export class Stepper {
   // The view of a stepped run of `text` (the source, as shown) in `pane` before `before`, for a
-  // build whose `steps` are {lines, functions}; `decoder` reads the program's reports (its
-  // text's encoding), `onStop()` ends the run.
-  constructor(pane, before, { text, steps, decoder, onStop }) {
+  // build whose `steps` are {lines, functions}; `onStop()` ends the run.
+  constructor(pane, before, { text, steps, onStop }) {
     const words = texts();
-    this.decoder = decoder;
     this.onStop = onStop;
     this.breakpoints = new Set();
     this.stoppable = new Set(steps.lines);
@@ -179,7 +189,7 @@ export class Stepper {
 
   // The program stops: its report (bytes) shown; the promise of the reply, once a command is given.
   stopped(bytes) {
-    const report = JSON.parse(this.decoder.decode(bytes));
+    const report = JSON.parse(textOf(bytes));
     this.show(report);
     return new Promise((resolve) => {
       this.waiting = resolve;

@@ -120,6 +120,7 @@ test('numeral-writer stepped to its read, 1994 typed, an and chislo in the table
     assert.deepEqual(first.stack, ['main: 11']);
     assert.match(first.said, /^Line 11: const std::string rom\[36\] = \{$/);
     assert.match((await runs.status()).text, /^numeral-writer is stopped at line 11: Next \(F10\)/);
+    assert.deepEqual(await opened.axeViolations(), []);
     const atRead = await nextUntil(27);
     assert.equal(atRead.variables.an, '0');
     assert.equal(atRead.variables.str, '{"", "", "", "", "", "", ""}');

@@ -14,8 +14,9 @@ const ROOT = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../.
 const BUILD = path.join(ROOT, 'build/web');
 const SITE = path.join(BUILD, 'site');
 const PCH = '/exercise/pch/standard.h.pch';
-// A stepping build's, with the console layer's header.
+// A stepping build's, with the console layer's header; a learner's own program's, the whole library.
 const STEPPING_PCH = '/exercise/pch/standard-console.h.pch';
+const OWN_PCH = '/exercise/pch/whole-library.h.pch';
 const STANDARD = ['algorithm', 'cctype', 'cmath', 'cstddef', 'cstdint', 'cstdlib', 'cstring', 'iomanip',
   'iostream', 'limits', 'locale', 'ostream', 'string', 'string_view'];
 
@@ -23,6 +24,8 @@ let runClang;
 let flags;
 let pch;
 let steppingPch;
+let ownPch;
+const windows = {};
 const include = {};
 
 // Runs the page's clang++ on `tree`: the tree it leaves and what it wrote to standard output.
@@ -42,13 +45,18 @@ async function clang(args, tree) {
 }
 
 const header = () => Buffer.from(STANDARD.map((name) => `#include <${name}>\n`).join(''));
+const WHOLE = Buffer.from('#include <bits/stdc++.h>\n');
 const consoleHeader = () => Buffer.concat([Buffer.from('#include "console.h"\n'), header()]);
 const treeOf = (file, bytes) => ({
   exercise: {
     include: { ...include },
-    lib: { 'libconsole.a': readFileSync(path.join(SITE, 'library/libconsole.a')) },
+    windows,
+    lib: {
+      'libconsole.a': readFileSync(path.join(SITE, 'library/libconsole.a')),
+      'libwindows.a': readFileSync(path.join(SITE, 'library/libwindows.a')),
+    },
     pch: { 'standard.h': header(), 'standard.h.pch': pch, 'standard-console.h': consoleHeader(),
-      'standard-console.h.pch': steppingPch },
+      'standard-console.h.pch': steppingPch, 'whole-library.h': WHOLE, 'whole-library.h.pch': ownPch },
   },
   [file]: bytes,
 });
@@ -59,16 +67,21 @@ before(async () => {
   for (const name of readdirSync(path.join(SITE, 'library/include'))) {
     include[name] = readFileSync(path.join(SITE, 'library/include', name));
   }
-  const headers = { 'standard.h': header(), 'standard-console.h': consoleHeader() };
-  const tree = { exercise: { include, pch: headers } };
+  windows.bits = { 'stdc++.h': readFileSync(path.join(SITE, 'library/windows/bits/stdc++.h')) };
+  for (const name of ['windows.h', 'conio.h']) {
+    windows[name] = readFileSync(path.join(SITE, 'library/windows', name));
+  }
+  const headers = { 'standard.h': header(), 'standard-console.h': consoleHeader(), 'whole-library.h': WHOLE };
+  const tree = { exercise: { include, windows, pch: headers } };
   const precompiled = async (name) => {
-    const built = await clang([...flags.language, '-I/exercise/include', '-x', 'c++-header',
-      `/exercise/pch/${name}`, '-o', '-'], tree);
+    const built = await clang([...flags.language, '-I/exercise/windows', '-I/exercise/include', '-x',
+      'c++-header', `/exercise/pch/${name}`, '-o', '-'], tree);
     assert.ok(built.output.length > 1000000, built.errors);
     return built.output;
   };
   pch = await precompiled('standard.h');
   steppingPch = await precompiled('standard-console.h');
+  ownPch = await precompiled('whole-library.h');
 });
 
 const LINK = ['-Wl,--whole-archive', '/exercise/lib/libconsole.a', '-Wl,--no-whole-archive', '-o',
@@ -76,14 +89,16 @@ const LINK = ['-Wl,--whole-archive', '/exercise/lib/libconsole.a', '-Wl,--no-who
 
 // The stepping build of `source` (bytes) as `file`, as the page's compiler worker makes it.
 const builds = new Map();
-const steppingBuild = (file, source) => {
+const steppingBuild = (file, source, own = false) => {
   if (!builds.has(file)) {
-    builds.set(file, build(file, source));
+    builds.set(file, build(file, source, own));
   }
   return builds.get(file);
 };
-async function build(file, source) {
-  const common = [...flags.language, '-I/exercise/include', '-include-pch', STEPPING_PCH, '-w'];
+async function build(file, source, own) {
+  const common = own
+    ? [...flags.language, '-I/exercise/windows', '-I/exercise/include', '-include-pch', OWN_PCH, '-w']
+    : [...flags.language, '-I/exercise/include', '-include-pch', STEPPING_PCH, '-w'];
   const started = performance.now();
   const dump = await clang([...common, '-fsyntax-only', '-Xclang', '-ast-dump=json', file],
     treeOf(file, source));
@@ -92,7 +107,8 @@ async function build(file, source) {
   const copy = steppingCopy(source.toString('latin1'), JSON.parse(dump.output.toString()), file);
   const copied = performance.now();
   const built = await clang([...common, '-include', '/exercise/include/stepping.h', file, ...LINK,
-    ...flags.link], treeOf(file, Buffer.from(copy.text, 'latin1')));
+    ...flags.link, ...(own ? ['/exercise/lib/libwindows.a'] : [])],
+  treeOf(file, Buffer.from(copy.text, 'latin1')));
   assert.equal(built.errors, '');
   const milliseconds = { dump: dumped - started, copy: copied - dumped, compile: performance.now() - copied };
   return { wasm: built.files.exercise['program.wasm'], ...copy, treeBytes: dump.output.length, milliseconds };
@@ -250,4 +266,48 @@ test('every exercise compiles for stepping, and runs to its end from its first s
     assert.equal(run.stops[0].stack.at(-1).name, 'main', name);
     assert.ok(lines.includes(run.stops[0].line), name);
   }
+});
+
+test('a run of 20,000 stops is stepped as a short one is', async () => {
+  const { wasm } = await steppingBuild('many.cpp', Buffer.from(`#include <iostream>
+int main() {
+  long total = 0;
+  for (int k = 1; k <= 20000; ++k) {
+    total += k;
+  }
+  std::cout << total << '\\n';
+}
+`));
+  const started = performance.now();
+  const run = await steppedRun(wasm, { answer: () => ({ command: 'run', breakpoints: [5] }) });
+  const milliseconds = performance.now() - started;
+  assert.equal(run.stops.length, 20001);
+  assert.equal(valueOf(run.stops.at(-1), 'total'), String(19999 * 20000 / 2));
+  assert.equal(valueOf(run.stops.at(-1), 'k'), '20000');
+  assert.equal(run.output, '200010000\n');
+  // The program keeps nothing of the stops before: 20,000 take seconds.
+  assert.ok(milliseconds < 20000, `${milliseconds} ms`);
+});
+
+test("a learner's own program on the whole library, <bits/stdc++.h>, stepped with its values", async (t) => {
+  const { wasm, treeBytes } = await steppingBuild('own.cpp', Buffer.from(`#include <bits/stdc++.h>
+#include <windows.h>
+using namespace std;
+int main() {
+  vector<int> values{3, 4};
+  int total = 0;
+  for (int value : values) {
+    total += value;
+  }
+  cout << total << endl;
+  system("pause");
+}
+`), true);
+  t.diagnostic(`the syntax tree: ${(treeBytes / 1e3).toFixed(0)} kB`);
+  assert.ok(treeBytes < 1e6, `${treeBytes} bytes of tree`);
+  const run = await steppedRun(wasm, { answer: () => ({ command: 'run', breakpoints: [8] }) });
+  const seen = (report) => `${report.line} ${valueOf(report, 'value')} ${valueOf(report, 'total')}`;
+  assert.deepEqual(run.stops.map(seen), ['5 undefined undefined', '8 3 0', '8 4 3']);
+  assert.equal(valueOf(run.stops[1], 'values'), null);
+  assert.match(run.output, /^7\n/);
 });
