@@ -19,6 +19,7 @@ import { Layout } from './layout.js';
 import { compiled, decode, encode, Unencodable } from './source-text.js';
 import { DEFAULT_NAME, LONGEST_LINK, nameOfFile, OwnPrograms, packShared, safeName, unpackShared } from './own-programs.js';
 import { language, LANGUAGES, onLanguageChange, setLanguage, show, showStatic, text } from './catalogue.js';
+import { Stepper } from './stepper.js';
 
 hljs.registerLanguage('cpp', cpp);
 
@@ -74,6 +75,7 @@ const problems = document.getElementById('problems');
 const compilerStatus = document.getElementById('compiler-status');
 const editButton = document.getElementById('edit');
 const runButton = document.getElementById('run-edited');
+const stepButton = document.getElementById('step');
 const resetButton = document.getElementById('reset');
 const transcriptBar = document.getElementById('transcript');
 const copyButton = document.getElementById('copy-transcript');
@@ -248,7 +250,7 @@ const TERMINAL_RESET = '\x1bc\x1b]110\x07\x1b]111\x07';
 // The states of a run. It starts loading its program (or compiling the edited one), then runs,
 // waiting now and then for a line or a key, and ends in one of the final states; or another run
 // takes the terminal from it ('replaced'), and nothing of it is shown from then on.
-const LIVE = new Set(['loading', 'compiling', 'running', 'reading', 'paused', 'key']);
+const LIVE = new Set(['loading', 'compiling', 'running', 'reading', 'paused', 'key', 'stopped']);
 const OVER = new Set(['ended', 'interrupted', 'failed']);
 
 // The status line in `state`, saying what `say()` returns (in the page's language, again at a
@@ -267,7 +269,7 @@ function showStatus(state, say, number = 0) {
 function describe(run, state, detail) {
   const name = run.program.name;
   // A program of the learner's own is always compiled, and is no exercise edited.
-  const edited = run.edit !== null && run.program.own !== true;
+  const edited = run.edit !== null && run.edit.original !== true && run.program.own !== true;
   const said = (key, editedKey, values = {}) => text(edited ? editedKey : key, { name, ...values });
   const how = () => (detail === 'Stop' ? text('button.stop') : detail);
   switch (state) {
@@ -283,6 +285,8 @@ function describe(run, state, detail) {
       return said('run.paused', 'run.pausedEdited');
     case 'key':
       return said('run.key', 'run.keyEdited');
+    case 'stopped':
+      return said('run.stepped', 'run.steppedEdited', { line: detail });
     case 'ended':
       return detail === 0
         ? text('run.ended', { name })
@@ -411,6 +415,7 @@ function showSourceButtons() {
   editButton.hidden = !loaded || editor !== null || withEdit;
   keptNotice.hidden = !withEdit;
   runButton.hidden = editor === null;
+  stepButton.hidden = editor === null && !loaded;
   resetButton.hidden = editor === null || isOwn;
   sourceActions.hidden = editor === null;
   ownBar.hidden = !isOwn || editor === null;
@@ -446,6 +451,11 @@ function showProblems(run, messages, kind = 'errors') {
 // The editor's code (CodeMirror, half a megabyte) comes with the first editor opened, not with
 // the page.
 async function openEditor(program, source) {
+  // The editor in place of a stepped run's view: the run ends.
+  if (stepper !== null) {
+    current?.interrupt('Stop');
+    closeStepper();
+  }
   closeEditor();
   editButton.disabled = true;
   openEditButton.disabled = true;
@@ -582,6 +592,7 @@ async function compileEdit(run) {
     }
     throw new CompileErrors(result.errors);
   }
+  run.edit.steps = result.steps;
   if (onScreen) {
     showProblems(run, result.warnings, 'warnings');
     const key = result.warnings === '' ? 'compiler.compiled' : 'compiler.compiledWithWarnings';
@@ -597,7 +608,8 @@ async function compileEdit(run) {
 function compileSource(run) {
   const file = fileOf(run.program);
   if (!run.program.own) {
-    return compiler.compile(file, run.edit.source, run.cancel.signal);
+    return compiler.compile(file, run.edit.source, run.cancel.signal,
+      { stepping: run.edit.stepping === true });
   }
   let bytes;
   try {
@@ -611,7 +623,8 @@ function compileSource(run) {
         `${text('file.unencodableCompile', { problem: unencodable(error) })}\n`,
     });
   }
-  return compiler.compile(file, bytes, run.cancel.signal, { own: true });
+  return compiler.compile(file, bytes, run.cancel.signal,
+    { own: true, stepping: run.edit.stepping === true });
 }
 
 // Compiles the editor's text and runs it on the terminal, in place of whatever runs there; the
@@ -624,6 +637,42 @@ function runEdited() {
   start(shown, { source: editor.text });
 }
 runButton.addEventListener('click', () => runEdited());
+
+// Step: the source shown (the editor's text, or the original beside the prebuilt program),
+// compiled for stepping and started at its first line, with the stepping view in place of the
+// source (stepper.js) until the next run.
+let stepper = null;
+function stepShown() {
+  if (shown === null) {
+    return;
+  }
+  if (editor !== null) {
+    keep(shown, editor.text);
+    start(shown, { source: editor.text, stepping: true });
+  } else if (originals.has(shown.name)) {
+    start(shown, { source: originals.get(shown.name), stepping: true, original: true });
+  }
+}
+stepButton.addEventListener('click', () => stepShown());
+
+function closeStepper() {
+  stepper?.close();
+  stepper = null;
+  highlighted.hidden = editor !== null;
+  editorPane.hidden = editor === null;
+}
+
+function openStepper(run) {
+  closeStepper();
+  stepper = new Stepper(sourcePane, highlighted, {
+    text: run.edit.source,
+    steps: run.edit.steps,
+    onStop: () => run.interrupt('Stop'),
+  });
+  highlighted.hidden = true;
+  editorPane.hidden = true;
+  return stepper;
+}
 
 resetButton.addEventListener('click', () => {
   if (shown === null) {
@@ -663,6 +712,7 @@ function choose(program) {
 // The run on the terminal ends first.
 async function start(program, edit = null) {
   current?.replace();
+  closeStepper();
   // The prebuilt program is fetched and compiled (off the page's thread) while the page gets
   // the terminal ready.
   if (edit === null && window.crossOriginIsolated) {
@@ -721,10 +771,19 @@ async function start(program, edit = null) {
     // Run it again runs this module, whatever the editor holds by then.
     edit.module = Promise.resolve(compiled);
   }
+  const stepping = edit?.stepping === true && current === run ? openStepper(run) : null;
   run.enter('running');
   run.execution = new ProgramRun(compiled, program.name, run.discipline, {
-    onEnd: (outcome) => run.ended(outcome),
+    onEnd: (outcome) => {
+      stepping?.end();
+      run.ended(outcome);
+    },
     onState: (state) => run.enter(state),
+    onStop: (report) => {
+      const reply = stepping.stopped(report);
+      run.enter('stopped', stepping.line);
+      return reply;
+    },
   });
 }
 
@@ -756,7 +815,8 @@ document.getElementById('to-source').addEventListener('click', () => {
 
 // Run it again runs what ran; Try again loads (or compiles) it afresh.
 again.addEventListener('click', () => start(current.program, current.edit && { ...current.edit }));
-retry.addEventListener('click', () => start(current.program, current.edit && { source: current.edit.source }));
+retry.addEventListener('click', () => start(current.program, current.edit && { source: current.edit.source,
+  stepping: current.edit.stepping, original: current.edit.original }));
 stopButton.addEventListener('click', () => {
   current?.interrupt('Stop');
   terminal.focus();

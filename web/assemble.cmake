@@ -52,7 +52,7 @@ endforeach()
 copy(${shim}/LICENSE-MIT ${SITE}/vendor/wasi/LICENSE-MIT.txt)
 
 copy(${LIBRARY} ${SITE}/library/libconsole.a)
-foreach(header console.h code_page_tables.h)
+foreach(header console.h code_page_tables.h stepping.h)
   copy(${CONSOLE_DIR}/${header} ${SITE}/library/include/${header})
 endforeach()
 copy(${GENERATED}/credits.h ${SITE}/library/include/credits.h)

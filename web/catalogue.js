@@ -512,6 +512,106 @@ export const TEXTS = Object.freeze({
     bg: 'тази програма използва изключения на C++ (try, throw или catch), които C++ на страницата няма: ' +
       'библиотеката ѝ е компилирана без тях. Без тях програмата се изпълнява тук.',
   },
+  'source.step': {
+    en: 'Step',
+    bg: 'Стъпки',
+  },
+  'source.stepTitle': {
+    en: 'Compile the source for stepping and start it at its first line (then F10, F11, Shift-F11, F8)',
+    bg: 'Компилира програмата за изпълнение стъпка по стъпка и я спира на първия ред (после F10, F11, ' +
+      'Shift-F11, F8)',
+  },
+  'step.controls': {
+    en: 'Stepping',
+    bg: 'Стъпки',
+  },
+  'step.next': {
+    en: 'Next',
+    bg: 'Следващ',
+  },
+  'step.nextTitle': {
+    en: 'To the next line in this function (F10)',
+    bg: 'До следващия ред в тази функция (F10)',
+  },
+  'step.into': {
+    en: 'Into',
+    bg: 'Влез',
+  },
+  'step.intoTitle': {
+    en: 'Into the function this line calls (F11)',
+    bg: 'Във функцията, която този ред извиква (F11)',
+  },
+  'step.out': {
+    en: 'Out',
+    bg: 'Излез',
+  },
+  'step.outTitle': {
+    en: 'Out of this function (Shift-F11)',
+    bg: 'Извън тази функция (Shift-F11)',
+  },
+  'step.run': {
+    en: 'Continue',
+    bg: 'Продължи',
+  },
+  'step.runTitle': {
+    en: 'On to the end, or to the next breakpoint (F8)',
+    bg: 'До края или до следващата точка на прекъсване (F8)',
+  },
+  'step.stop': {
+    en: 'Stop',
+    bg: 'Спри',
+  },
+  'step.stopTitle': {
+    en: 'End the program',
+    bg: 'Прекратява програмата',
+  },
+  'step.source': {
+    en: "The source, stepped: click a line's number for a breakpoint",
+    bg: 'Програмата по стъпки: щракни номера на ред за точка на прекъсване',
+  },
+  'step.breakpoint': {
+    en: 'Breakpoint at line {line}',
+    bg: 'Точка на прекъсване на ред {line}',
+  },
+  'step.stack': {
+    en: 'Call stack',
+    bg: 'Стек на извикванията',
+  },
+  'step.variables': {
+    en: 'Variables',
+    bg: 'Променливи',
+  },
+  'step.name': {
+    en: 'Name',
+    bg: 'Име',
+  },
+  'step.value': {
+    en: 'Value',
+    bg: 'Стойност',
+  },
+  'step.changed': {
+    en: '(changed)',
+    bg: '(променена)',
+  },
+  'step.notShown': {
+    en: '(not shown)',
+    bg: '(не се показва)',
+  },
+  'step.atLine': {
+    en: 'Line {line}: {text}',
+    bg: 'Ред {line}: {text}',
+  },
+  'run.stepped': {
+    en: '{name} is stopped at line {line}: Next (F10), Into (F11), Out (Shift-F11), Continue (F8).',
+    bg: 'Програмата {name} е спряна на ред {line}: Следващ (F10), Влез (F11), Излез (Shift-F11), Продължи ' +
+      '(F8).',
+  },
+  'run.steppedEdited': {
+    en: 'The edited {name} is stopped at line {line}: Next (F10), Into (F11), Out (Shift-F11), Continue ' +
+      '(F8).',
+    bg: 'Променената програма {name} е спряна на ред {line}: Следващ (F10), Влез (F11), Излез ' +
+      '(Shift-F11), Продължи (F8).',
+  },
 });
 
 // The language a browser's `code` (navigator.language) gets: its own where the page has it.

@@ -10,6 +10,7 @@
 // copies a file whole at each write, which made writing it into a file take minutes.
 import { runClang, Exit } from './compiler/bundle.js';
 import { Compiler } from './messages.js';
+import { steppingCopy } from './stepping.js';
 
 // Written here by the build: the flags the suite's programs are built with for the page
 // (language: the target, the build type's, the standard; warning; link), and the compiler's
@@ -28,11 +29,18 @@ const LINK_FLAGS = ['-Wl,--whole-archive', '/exercise/lib/libconsole.a', '-Wl,--
 const OWN_LINK_FLAGS = [...LINK_FLAGS, '/exercise/lib/libwindows.a'];
 // The header is built with the flags that make it what it is (not the warnings).
 const PRECOMPILED_FLAGS = FLAGS.language;
-const HEADERS = ['console.h', 'code_page_tables.h', 'credits.h'];
+const HEADERS = ['console.h', 'code_page_tables.h', 'credits.h', 'stepping.h'];
 const WINDOWS_HEADERS = ['windows.h', 'conio.h', 'bits/stdc++.h'];
 const STANDARD = ['algorithm', 'cctype', 'cmath', 'cstddef', 'cstdint', 'cstdlib', 'cstring', 'iomanip',
   'iostream', 'limits', 'locale', 'ostream', 'string', 'string_view'];
 const PRECOMPILED = 'standard.h';
+// For a stepping build, the console layer's header too: its declarations (its code pages'
+// tables) are then no part of the syntax tree the compiler writes out of a program, which is
+// 12 MB with them and half a megabyte without. A learner's own program does not include it (it
+// may have its names for its own), and may include <bits/stdc++.h>, the whole library: its
+// stepping build has that precompiled (a tree of 290 MB without, 60 KB with).
+const STEPPING_PRECOMPILED = 'standard-console.h';
+const OWN_STEPPING_PRECOMPILED = 'whole-library.h';
 const PRECOMPILED_CACHE = 'precompiled-headers';
 
 const site = new URL('./', import.meta.url);
@@ -43,6 +51,7 @@ let windows = null; // the tree of /exercise/windows: Windows' headers for a lea
 let library = null;
 let windowsLibrary = null;
 let precompiled = null; // {header, pch}: the standard headers, and as the compiler built them
+const steppingPrecompiled = {}; // by name, the promise of a stepping build's, at the first Step
 
 async function fetchBytes(path) {
   const response = await fetch(new URL(path, site));
@@ -87,7 +96,7 @@ async function warm() {
   windowsLibrary = windowsArchive;
   include = tree(HEADERS, texts);
   windows = tree(WINDOWS_HEADERS, texts.slice(HEADERS.length));
-  precompiled = await keptPrecompiled();
+  precompiled = await keptPrecompiled(PRECOMPILED, standardHeader());
   // A first compile in the worker is slower than the next ones: it is done now, on a program
   // that uses what the exercises use, while the learner reads and types; unless the learner has
   // already asked for one, which then comes first.
@@ -115,12 +124,14 @@ function tree(paths, contents) {
   return root;
 }
 
-// The precompiled header as the browser keeps it (Cache Storage, one for this compiler, these
-// headers and flags), or built and kept there.
-async function keptPrecompiled() {
-  const header = new TextEncoder().encode(STANDARD.map((name) => `#include <${name}>\n`).join(''));
-  const key = new URL(`compiler/${PRECOMPILED}.pch?${new URLSearchParams({ compiler: COMPILER_VERSION,
-    flags: PRECOMPILED_FLAGS.join(' '), headers: STANDARD.join(' ') })}`, site);
+const standardHeader = () => STANDARD.map((name) => `#include <${name}>\n`).join('');
+
+// The precompiled header `name` of `text` as the browser keeps it (Cache Storage, one for this
+// compiler, these headers and flags), or built and kept there.
+async function keptPrecompiled(name, text, search = []) {
+  const header = new TextEncoder().encode(text);
+  const key = new URL(`compiler/${name}.pch?${new URLSearchParams({ compiler: COMPILER_VERSION,
+    flags: PRECOMPILED_FLAGS.join(' '), headers: text })}`, site);
   let cache = null;
   try {
     cache = await caches.open(PRECOMPILED_CACHE);
@@ -131,11 +142,14 @@ async function keptPrecompiled() {
   } catch {
     cache = null; // no Cache Storage here (not a secure context): built at each visit
   }
-  const built = await precompile(header);
+  const built = await precompile(name, header, search);
   if (built !== null && cache !== null) {
     try {
+      // The one kept of an older compiler, or of other headers, goes.
       for (const old of await cache.keys()) {
-        await cache.delete(old);
+        if (new URL(old.url).pathname === key.pathname) {
+          await cache.delete(old);
+        }
       }
       await cache.put(key, new Response(built.pch));
     } catch (error) {
@@ -145,30 +159,48 @@ async function keptPrecompiled() {
   return built;
 }
 
-// The precompiled header of the standard headers, or null when the compiler could not build it
-// (a compile then parses the headers itself).
-async function precompile(header) {
+// The precompiled header `name` of `header` (standard headers, and the console layer's), found
+// in the folders of `search`, or null when the compiler could not build it (a compile then
+// parses the headers itself).
+async function precompile(name, header, search) {
   postMessage({ type: Compiler.STAGE, key: 'compiler.headers' });
   const pieces = [];
   // At the place where a compile finds it: the compiler checks the header beside its build.
-  const { files, errors } = await clang([...PRECOMPILED_FLAGS, '-x', 'c++-header', `/exercise/pch/${PRECOMPILED}`,
-    '-o', '-'], { exercise: { pch: { [PRECOMPILED]: header } } }, pieces);
+  const { files, errors } = await clang([...PRECOMPILED_FLAGS, ...search, '-x', 'c++-header',
+    `/exercise/pch/${name}`, '-o', '-'], { exercise: { include, windows, pch: { [name]: header } } }, pieces);
   if (files === null) {
     console.warn(`The standard headers could not be precompiled:\n${errors}`);
     return null;
   }
-  const pch = new Uint8Array(pieces.reduce((length, piece) => length + piece.length, 0));
-  let offset = 0;
-  for (const piece of pieces) {
-    pch.set(piece, offset);
-    offset += piece.length;
-  }
-  return { header, pch };
+  return { header, pch: joined(pieces) };
 }
 
+// The bytes of `pieces`, one after another.
+function joined(pieces) {
+  const bytes = new Uint8Array(pieces.reduce((length, piece) => length + piece.length, 0));
+  let offset = 0;
+  for (const piece of pieces) {
+    bytes.set(piece, offset);
+    offset += piece.length;
+  }
+  return bytes;
+}
+
+// Bytes as a binary string (a character a byte), and back.
+function binary(bytes) {
+  let text = '';
+  for (let at = 0; at < bytes.length; at += 0x8000) {
+    text += String.fromCharCode(...bytes.subarray(at, at + 0x8000));
+  }
+  return text;
+}
+const bytesOf = (text) => Uint8Array.from(text, (c) => c.charCodeAt(0));
+
 // Compiles `source` (a text, or the bytes of one) as `file`: an edited exercise, or (`own`) a
-// learner's own program.
-async function compile(file, source, own = false) {
+// learner's own program. With `stepping`, its stepping copy (stepping.js) is compiled instead, from
+// the compiler's syntax tree of it, without warnings (the source's own are those of a run); it
+// then comes with the lines a breakpoint can stop at and its functions.
+async function compile(file, source, own = false, stepping = false) {
   const tree = {
     exercise: { include, lib: { 'libconsole.a': library } },
     [file]: typeof source === 'string' ? new TextEncoder().encode(source) : source,
@@ -178,15 +210,41 @@ async function compile(file, source, own = false) {
     tree.exercise.windows = windows;
     tree.exercise.lib['libwindows.a'] = windowsLibrary;
   }
-  if (precompiled !== null) {
-    tree.exercise.pch = { [PRECOMPILED]: precompiled.header, [`${PRECOMPILED}.pch`]: precompiled.pch };
-    flags.push('-include-pch', `/exercise/pch/${PRECOMPILED}.pch`);
+  let header = PRECOMPILED;
+  let headers = precompiled;
+  if (stepping) {
+    header = own ? OWN_STEPPING_PRECOMPILED : STEPPING_PRECOMPILED;
+    steppingPrecompiled[header] ??= own
+      ? keptPrecompiled(header, '#include <bits/stdc++.h>\n', ['-I/exercise/windows'])
+      : keptPrecompiled(header, `#include "console.h"\n${standardHeader()}`, ['-I/exercise/include']);
+    headers = (await steppingPrecompiled[header]) ?? precompiled;
+    if (headers === precompiled) {
+      header = PRECOMPILED;
+    }
+  }
+  if (headers !== null) {
+    tree.exercise.pch = { [header]: headers.header, [`${header}.pch`]: headers.pch };
+    flags.push('-include-pch', `/exercise/pch/${header}.pch`);
+  }
+  let steps = null;
+  if (stepping) {
+    // The tree of the program's own declarations only: those of the precompiled header are not
+    // written out.
+    const pieces = [];
+    const dump = await clang([...flags, '-w', '-fsyntax-only', '-Xclang', '-ast-dump=json', file], tree, pieces);
+    if (dump.files === null) {
+      return { wasm: null, errors: dump.errors };
+    }
+    const copy = steppingCopy(binary(tree[file]), JSON.parse(decoder.decode(joined(pieces))), file);
+    tree[file] = bytesOf(copy.text);
+    flags.push('-w', '-include', '/exercise/include/stepping.h');
+    steps = { lines: copy.lines, functions: copy.functions };
   }
   // Messages name the file as the learner knows it: by its name, in the working folder (/).
   const { files, errors } = await clang([...flags, file, ...(own ? OWN_LINK_FLAGS : LINK_FLAGS),
     '-o', '/exercise/program.wasm'], tree);
   const wasm = files?.exercise?.['program.wasm'];
-  return wasm instanceof Uint8Array ? { wasm, errors } : { wasm: null, errors };
+  return wasm instanceof Uint8Array ? { wasm, errors, steps } : { wasm: null, errors };
 }
 
 let warming = null;
@@ -223,11 +281,11 @@ self.onmessage = ({ data }) => {
     try {
       warming ??= warm();
       await warming;
-      const { wasm, errors } = await compile(data.file, data.source, data.own === true);
+      const { wasm, errors, steps } = await compile(data.file, data.source, data.own === true, data.stepping === true);
       if (wasm === null) {
         postMessage({ type: Compiler.ERRORS, id: data.id, text: errors });
       } else {
-        postMessage({ type: Compiler.COMPILED, id: data.id, wasm, warnings: errors,
+        postMessage({ type: Compiler.COMPILED, id: data.id, wasm, warnings: errors, steps,
           milliseconds: performance.now() - started }, [wasm.buffer]);
       }
     } catch (error) {

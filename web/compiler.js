@@ -84,8 +84,9 @@ export class Compiler {
   }
 
   // Compiles `source` (a text, or its bytes; named `file` in the compiler's messages): an edited
-  // exercise, or with `own` a learner's own program, which has Windows' headers. The result is
-  // {wasm, warnings} (warnings the compiler's text, empty when it wrote nothing) or {errors}. An
+  // exercise, or with `own` a learner's own program, which has Windows' headers; with `stepping`
+  // its stepping build. The result is {wasm, warnings, steps} (warnings the compiler's text,
+  // empty when it wrote nothing; steps those of a stepping build, else null) or {errors}. An
   // abort of `signal` cancels it: the promise is rejected with CompileCancelled at once, and the
   // worker drops the compile if it has not begun it (one under way runs to its end, unseen).
   compile(file, source, signal, options = {}) {
@@ -103,12 +104,12 @@ export class Compiler {
     });
   }
 
-  compileOnce(file, source, signal, { own = false } = {}) {
+  compileOnce(file, source, signal, { own = false, stepping = false } = {}) {
     this.warm();
     const id = this.next++;
     return new Promise((resolve, reject) => {
       this.waiting.set(id, { resolve, reject });
-      this.worker.postMessage({ type: Message.COMPILE, id, file, source, own });
+      this.worker.postMessage({ type: Message.COMPILE, id, file, source, own, stepping });
       signal?.addEventListener('abort', () => {
         if (this.waiting.delete(id)) {
           this.worker?.postMessage({ type: Message.CANCEL, id });
@@ -117,6 +118,6 @@ export class Compiler {
       }, { once: true });
     }).then((message) => (message.type === Message.ERRORS
       ? { errors: withoutExceptions(message.text) }
-      : { wasm: message.wasm, warnings: message.warnings ?? '' }));
+      : { wasm: message.wasm, warnings: message.warnings ?? '', steps: message.steps ?? null }));
   }
 }

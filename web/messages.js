@@ -18,20 +18,26 @@ export const Program = Object.freeze({
   OUT_OF_MEMORY: 'out-of-memory', // the program found no more memory, and ends
   EXIT: 'exit', // {status}: the program has ended with this exit status
   FAILED: 'failed', // {message, reason}: it stopped with an error ('trap', 'stack' or 'load')
+  // A program built for stepping stops: {report}, the bytes of its report (stepping.h); the page
+  // replies with the command (a byte: 0 Into, 1 Next, 2 Out, 3 Continue) and then a byte a line,
+  // from line 0, 1 where a breakpoint is set.
+  STOP: 'stop',
 });
 
 // The compiler's worker (compiler-worker.js), one for the page, and the page (compiler.js).
 // The page sends, and the worker handles them one at a time, in the order they came:
 //   WARM                          fetch the compiler and make it ready
-//   COMPILE {id, file, source, own}  compile `source` (a text or its bytes) as `file`: an edited
-//                                 exercise, or (`own`) a learner's own program
+//   COMPILE {id, file, source, own, stepping}  compile `source` (a text or its bytes) as `file`:
+//                                 an edited exercise, or (`own`) a learner's own program; with
+//                                 `stepping`, its stepping copy (stepping.js)
 //   CANCEL {id}                   that compile is no longer wanted (taken at once, not in turn)
 // and the worker sends:
 //   PROGRESS {done, total}        bytes of the compiler fetched so far
 //   STAGE {key}                   what it does meanwhile, to show: the key of its text in
 //                                 catalogue.js
 //   READY {milliseconds}          warmed up
-//   COMPILED {id, wasm, warnings, milliseconds}  the program, as the bytes of its module
+//   COMPILED {id, wasm, warnings, steps, milliseconds}  the program, as the bytes of its module;
+//                                 `steps` {lines, functions} for a stepping build, else null
 //   ERRORS {id, text}             what the compiler wrote; nothing built
 //   FAILED {id, message}          the compiler itself could not run (no id: it could not start)
 //   SUPERSEDED {id}               not compiled: a later compile came meanwhile, or it was

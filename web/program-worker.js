@@ -68,6 +68,16 @@ function terminalCalls(memory) {
     keys_waiting: () => ask({ type: Program.KEYS_WAITING })[0] ?? 0,
     end_keys: () => postMessage({ type: Program.END_KEYS }),
     out_of_memory: () => postMessage({ type: Program.OUT_OF_MEMORY }),
+    // A stop of a program built for stepping: its report to the page, and the page's command,
+    // with the breakpoints copied into the program's own flags of its lines.
+    step_pause: (pointer, size, lines, count) => {
+      const report = new Uint8Array(memory().buffer, pointer >>> 0, size >>> 0).slice();
+      const reply = ask({ type: Program.STOP, report });
+      const flags = new Uint8Array(memory().buffer, lines >>> 0, count >>> 0);
+      flags.fill(0);
+      flags.set(reply.subarray(1, 1 + flags.length));
+      return reply[0] ?? 0;
+    },
   };
 }
 

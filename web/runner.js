@@ -48,11 +48,13 @@ export class ProgramRun {
   // Starts `module` as the program `name` on `discipline`. `onEnd(outcome)` is told how it ended
   // once everything it wrote is on the screen; `onState(state)` whether it runs ('running'),
   // waits for a line ('reading'), for a key in a pause ('paused') or for a key it takes itself
-  // ('key').
-  constructor(module, name, discipline, { onEnd, onState = () => {} }) {
+  // ('key'); a program built for stepping stops with `onStop(report)`, which gives the promise
+  // of the reply (messages.js, Program.STOP), and runs on ('running') with it.
+  constructor(module, name, discipline, { onEnd, onState = () => {}, onStop = null }) {
     this.discipline = discipline;
     this.onEnd = onEnd;
     this.onState = onState;
+    this.onStop = onStop;
     this.over = false;
     this.outOfMemory = false;
     const shared = new SharedArrayBuffer(SHARED_BYTES);
@@ -133,6 +135,12 @@ export class ProgramRun {
         break;
       case Program.END_KEYS:
         calls.endKeys();
+        break;
+      case Program.STOP:
+        this.onStop(message.report).then((reply) => {
+          this.answer(reply);
+          this.onState('running');
+        });
         break;
       case Program.OUT_OF_MEMORY:
         this.outOfMemory = true;

@@ -34,14 +34,14 @@ echo "built-in functions" >"$source/stub/builtins.a"
 for file in CMakeLists.txt assemble.cmake index.html style.css app.js catalogue.js line-discipline.js runner.js \
   channel.js messages.js program-worker.js sw-register.js sw.js packages.mjs package.json package-lock.json \
   source-editor.js compiler.js diagnostics.js editor-modules.js compiler-worker.js layout.js \
-  manifest-link.js icon.svg manifest.en.webmanifest manifest.bg.webmanifest source-text.js own-programs.js; do
+  manifest-link.js icon.svg manifest.en.webmanifest manifest.bg.webmanifest source-text.js own-programs.js stepping.js stepper.js; do
   cp "$root/web/$file" "$source/web/"
 done
 for name in alpha beta; do
   echo "int main() { return 0; }  // $name" >"$source/stub/$name.cpp"
 done
 echo "int library() { return 0; }" >"$source/stub/library.cpp"
-for header in console.h code_page_tables.h windows/include/windows.h windows/include/conio.h \
+for header in console.h code_page_tables.h stepping.h windows/include/windows.h windows/include/conio.h \
   windows/include/bits/stdc++.h; do
   mkdir -p "$(dirname "$source/console/$header")"
   echo "// $header" >"$source/console/$header"

@@ -7,8 +7,6 @@ import { execFileSync, spawnSync } from 'node:child_process';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 
-import axe from 'axe-core';
-
 import { text } from '../catalogue.js';
 import { ENGINE, ExercisePage, fakeCompiler, launch, openInLanguage, ROOT, serve } from './harness.js';
 import * as windows1251 from './windows1251.js';
@@ -16,8 +14,6 @@ import * as windows1251 from './windows1251.js';
 const NATIVE = process.env.EXERCISES_NATIVE_DIR ?? path.join(ROOT, 'build/release/bin');
 const INVITATION = 'Press any key to continue . . . ';
 const PROMPT = 'number [1..3099]: ';
-// axe-core's own script, as it injects itself into a page.
-const AXE = axe.source;
 
 const bytesOf = (text) => Uint8Array.from(text, (character) => character.charCodeAt(0));
 const shown = (text) => windows1251.decode(bytesOf(text));
@@ -340,16 +336,16 @@ test('everything is reached and worked by the keyboard alone, and the focus show
   await page.waitForEnd();
   await page.page.keyboard.press('Escape');
   const order = [];
-  for (let k = 0; k < 6; ++k) {
+  for (let k = 0; k < 7; ++k) {
     order.push(await pressTab());
   }
-  assert.deepEqual(order, ['copy-transcript', 'save-transcript', 'again', 'another', 'edit', 'code']
+  assert.deepEqual(order, ['copy-transcript', 'save-transcript', 'again', 'another', 'edit', 'step', 'code']
     .map((what) => ({ what, visible: true })));
   // The source scrolls with the keys.
   await page.page.keyboard.press('PageDown');
   await page.page.waitForFunction(() => document.getElementById('highlighted').scrollTop > 0, { timeout: 5000 });
   // "Run it again" by Enter.
-  for (let k = 0; k < 3; ++k) {
+  for (let k = 0; k < 4; ++k) {
     await pressTab(true);
   }
   assert.deepEqual(await focused(), { what: 'again', visible: true });
@@ -357,7 +353,7 @@ test('everything is reached and worked by the keyboard alone, and the focus show
   await page.waitForEnding(turns[0].prompt);
   assert.deepEqual(await focused(), { what: 'terminal', visible: true });
   // Edit by Enter, past the transcript's buttons and Stop, there while the program runs; the
-  // editor takes the focus; Run and Reset are the keys before it.
+  // editor takes the focus; Run, Step and Reset are the keys before it.
   await page.page.keyboard.press('Escape');
   const toEdit = [];
   for (let k = 0; k < 4; ++k) {
@@ -368,13 +364,14 @@ test('everything is reached and worked by the keyboard alone, and the focus show
   await page.page.waitForSelector('#editor .cm-content');
   assert.equal((await focused()).what, 'editor');
   assert.deepEqual(await pressTab(true), { what: 'reset', visible: true });
+  assert.deepEqual(await pressTab(true), { what: 'step', visible: true });
   assert.deepEqual(await pressTab(true), { what: 'run-edited', visible: true });
   await page.page.keyboard.press('Enter');
   await page.page.waitForSelector('#status[data-state="compile-error"]');
   // Run gives the terminal the focus, for the program's input.
   assert.deepEqual(await focused(), { what: 'terminal', visible: true });
   await page.page.keyboard.press('Escape');
-  for (let k = 0; k < 4; ++k) {
+  for (let k = 0; k < 5; ++k) {
     await pressTab();
   }
   assert.deepEqual(await focused(), { what: 'reset', visible: true });
@@ -385,24 +382,6 @@ test('everything is reached and worked by the keyboard alone, and the focus show
   await page.waitForEnd();
   await expectNoProblems();
 });
-
-// Runs axe-core on the page as it is: its violations, each with the elements it found.
-async function axeViolations() {
-  await page.page.evaluate((source) => {
-    if (window.axe === undefined) {
-      const script = document.createElement('script');
-      script.textContent = source;
-      document.head.append(script);
-    }
-  }, AXE);
-  return page.page.evaluate(async () => {
-    const { violations } = await window.axe.run(document);
-    return violations.map((violation) => ({
-      rule: violation.id,
-      nodes: violation.nodes.map((node) => `${node.target.join(' ')}: ${node.failureSummary}`),
-    }));
-  });
-}
 
 for (const [language, inWhich] of [[null, ''], ['bg-BG', ', in Bulgarian']]) {
   const named = "axe-core finds nothing in the list, a running program, an ended one, the editor and a program of one's own";
@@ -447,7 +426,7 @@ for (const [language, inWhich] of [[null, ''], ['bg-BG', ', in Bulgarian']]) {
     for (const [state, reach] of states) {
       await t.test(state, async () => {
         await reach();
-        assert.deepEqual(await axeViolations(), []);
+        assert.deepEqual(await page.axeViolations(), []);
       });
     }
     await page.page.evaluate(() => localStorage.clear());

@@ -10,6 +10,7 @@ import { spawn } from 'node:child_process';
 import { copyFileSync, linkSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
+import axe from 'axe-core';
 import puppeteer from 'puppeteer-core';
 
 import { launchWebKit } from './webdriver.js';
@@ -314,6 +315,24 @@ export class ExercisePage {
     assert.notEqual(collected, null, 'the page collects its problems: it was served by serve()');
     this.problems.push(...collected);
     return this.problems.splice(0).filter((problem) => !EDITOR_LAYOUT_NOTICE.test(problem));
+  }
+
+  // Runs axe-core on the page as it is: its violations, each with the elements it found.
+  async axeViolations() {
+    await this.page.evaluate((source) => {
+      if (window.axe === undefined) {
+        const script = document.createElement('script');
+        script.textContent = source;
+        document.head.append(script);
+      }
+    }, axe.source);
+    return this.page.evaluate(async () => {
+      const { violations } = await window.axe.run(document);
+      return violations.map((violation) => ({
+        rule: violation.id,
+        nodes: violation.nodes.map((node) => `${node.target.join(' ')}: ${node.failureSummary}`),
+      }));
+    });
   }
 
   // A folded list (one exercise chosen, on a smaller screen) opened, as a tap opens it.

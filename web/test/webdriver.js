@@ -43,6 +43,7 @@ const KEYS = {
   Enter: '\uE007', Backspace: '\uE003', Tab: '\uE004', Escape: '\uE00C', Delete: '\uE017',
   ArrowLeft: '\uE012', ArrowUp: '\uE013', ArrowRight: '\uE014', ArrowDown: '\uE015',
   Home: '\uE011', End: '\uE010', PageUp: '\uE00E', PageDown: '\uE00F', Shift: '\uE008', Control: '\uE009', Alt: '\uE00A',
+  F8: '\uE038', F10: '\uE03A', F11: '\uE03B',
 };
 const keyValue = (key) => KEYS[key] ?? key;
 // A character of a typed text as its key: "\n" is Enter, as puppeteer's keyboard.type has it.

@@ -14,7 +14,7 @@ const read = (file) => readFileSync(path.join(WEB, file), 'utf8');
 // The page's scripts that show texts, and those of its workers.
 const SCRIPTS = ['app.js', 'compiler.js', 'compiler-worker.js', 'diagnostics.js', 'runner.js', 'layout.js',
   'source-editor.js', 'own-programs.js', 'source-text.js', 'sw-register.js', 'manifest-link.js',
-  'program-worker.js', 'line-discipline.js'];
+  'program-worker.js', 'line-discipline.js', 'stepper.js', 'stepping.js'];
 const HTML = read('index.html');
 
 test('every text is in every language, with the same placeholders', () => {

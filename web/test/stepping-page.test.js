@@ -1,0 +1,292 @@
+// Stepping through a program on the page, in the browser of EXERCISES_BROWSER, driven by keys
+// and clicks as a learner would: an exercise stepped to its read, its variables in the table,
+// then continued to its end; a breakpoint in a loop stopping at each pass; Into and Out of a
+// recursive function, with the call stack; a learner's own loop watched to its last total; the
+// current line marked for a screen reader; and how fast a step answers. Needs the web build
+// (build/web/site) and the release build's dialogue table.
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+
+import { ExercisePage, launch, serve } from './harness.js';
+import { RunPage } from './run-page.js';
+
+// The compiler's first fetch, with its warm-up, on a loaded machine; a compile after it.
+const FIRST_COMPILE_MS = 240000;
+const COMPILE_MS = 60000;
+
+let browser;
+let server;
+let opened;
+let runs;
+
+before(async () => {
+  browser = await launch();
+  server = await serve();
+  opened = await ExercisePage.open(browser.browser, server.address);
+  runs = new RunPage(opened);
+});
+
+after(async () => {
+  await server?.close();
+  await browser?.close();
+});
+
+// The stepping view as it is: the current line, the call stack, the variables (name: value) and
+// those marked changed.
+function view() {
+  return opened.page.evaluate(() => {
+    const current = document.querySelectorAll('#step-source [aria-current="step"]');
+    return {
+      current: [...current].map((row) => Number(row.dataset.line)),
+      said: document.getElementById('step-line')?.textContent ?? null,
+      stack: [...document.querySelectorAll('#step-stack li')].map((item) => item.textContent),
+      variables: Object.fromEntries([...document.querySelectorAll('#step-variables tbody tr')].map((row) =>
+        [row.cells[0].textContent, row.cells[1].firstChild.textContent])),
+      changed: [...document.querySelectorAll('#step-variables tbody tr[data-changed="true"]')].map((row) =>
+        row.cells[0].textContent),
+      caption: document.querySelector('#step-variables caption')?.textContent ?? null,
+    };
+  });
+}
+
+// Waits for the run to stop at `line`; the view there.
+async function stopAt(line, timeout = 10000) {
+  await opened.page.waitForFunction((wanted) =>
+    document.getElementById('status').dataset.state === 'stopped' &&
+    document.querySelector(`#step-source [aria-current="step"][data-line="${wanted}"]`) !== null,
+  { timeout }, line);
+  return view();
+}
+
+// A key of the controls, pressed where the focus is (the terminal's, as after a line typed).
+async function key(name, modifier) {
+  if (modifier !== undefined) {
+    await opened.page.keyboard.down(modifier);
+  }
+  await opened.page.keyboard.press(name);
+  if (modifier !== undefined) {
+    await opened.page.keyboard.up(modifier);
+  }
+}
+
+// Steps (F10) until the stop at `line`.
+async function nextUntil(line) {
+  for (let k = 0; k < 50; ++k) {
+    const { current } = await view();
+    if (current[0] === line) {
+      return view();
+    }
+    const before = await stopCount();
+    await key('F10');
+    await nextStop(before);
+  }
+  throw new Error(`no stop at line ${line}`);
+}
+
+// Waits for the stop after the `before`th, or the run's end.
+const nextStop = (before) => opened.page.waitForFunction((count) => window.stepStops > count ||
+  ['ended', 'interrupted', 'failed'].includes(document.getElementById('status').dataset.state), {}, before);
+
+// The stops the page has shown so far (counted by the test's own observer of the current line).
+const stopCount = () => opened.page.evaluate(() => window.stepStops);
+async function countStops() {
+  await opened.page.evaluate(() => {
+    window.stepStops = 0;
+    window.stepWatch?.disconnect();
+    window.stepWatch = new MutationObserver((changes) => {
+      for (const change of changes) {
+        if (change.target.getAttribute?.('aria-current') === 'step') {
+          ++window.stepStops;
+        }
+      }
+    });
+    window.stepWatch.observe(document.getElementById('source'),
+      { attributes: true, attributeFilter: ['aria-current'], subtree: true });
+  });
+}
+
+// Step pressed beside the source shown; the first stop, at `line`.
+async function step(line, timeout = COMPILE_MS) {
+  await countStops();
+  await opened.page.click('#step');
+  return stopAt(line, timeout);
+}
+
+test('numeral-writer stepped to its read, 1994 typed, an and chislo in the table, then continued to MCMXCIV',
+  async () => {
+    await runs.choose('numeral-writer');
+    const first = await step(11, FIRST_COMPILE_MS);
+    assert.equal(first.caption, 'Variables');
+    assert.deepEqual(first.stack, ['main: 11']);
+    assert.match(first.said, /^Line 11: const std::string rom\[36\] = \{$/);
+    assert.match((await runs.status()).text, /^numeral-writer is stopped at line 11: Next \(F10\)/);
+    assert.deepEqual(await opened.axeViolations(), []);
+    const atRead = await nextUntil(27);
+    assert.equal(atRead.variables.an, '0');
+    assert.equal(atRead.variables.str, '{"", "", "", "", "", "", ""}');
+    // Output appears as it is written: the prompt is on the screen before the read.
+    assert.match(await opened.screen(), /Please enter number \[1\.\.3099\]:$/);
+    await key('F10');
+    await runs.waitForRun(0, ['reading']);
+    assert.deepEqual((await view()).current, []);
+    await opened.type('1994\n');
+    await stopAt(32);
+    await key('F10');
+    await stopAt(33);
+    await key('F10');
+    const after = await stopAt(34);
+    assert.equal(after.variables.an, '1994');
+    assert.equal(after.variables.chislo, '1994');
+    assert.deepEqual(after.changed, []);
+    assert.match(after.variables.rom, /^\{"I", "X", "C", "M", "II", /);
+    await key('F8');
+    await opened.waitForEnding('Press any key to continue . . . ');
+    assert.match(await opened.screen(), /from Decimal to Roman result is MCMXCIV\n/);
+    await opened.press('x');
+    assert.equal(await opened.waitForEnd(), 'numeral-writer has ended.');
+    assert.deepEqual(await opened.takeProblems(), []);
+  });
+
+test('a breakpoint in the loop stops at each pass, with its values; cleared, the run goes on', async () => {
+  await runs.choose('numeral-writer');
+  await step(11);
+  await opened.page.click('#step-source li[data-line="42"] .line-number');
+  assert.equal(await opened.page.$eval('#step-source li[data-line="42"] .line-number',
+    (button) => button.getAttribute('aria-pressed')), 'true');
+  await key('F8');
+  await runs.waitForRun(0, ['reading']);
+  await opened.type('1994\n');
+  const seen = [];
+  for (const an of ['1994', '199', '19', '1']) {
+    const at = await stopAt(42);
+    seen.push(at.variables.an);
+    assert.equal(at.variables.an, an);
+    if (an === '1') {
+      assert.equal(at.variables.str, '{"IV", "XC", "CM", "M", "", "", ""}');
+      await opened.page.click('#step-source li[data-line="42"] .line-number');
+    }
+    const before = await stopCount();
+    await key('F8');
+    if (an !== '1') {
+      await opened.page.waitForFunction((count) => window.stepStops > count, {}, before);
+    }
+  }
+  await opened.waitForEnding('Press any key to continue . . . ');
+  assert.match(await opened.screen(), /result is MCMXCIV\n/);
+  await opened.press('x');
+  assert.equal(await opened.waitForEnd(), 'numeral-writer has ended.');
+  assert.deepEqual(await opened.takeProblems(), []);
+});
+
+test('Into and Out of ogledalo in symmetry-recursive, with the call stack and the parameters', async () => {
+  await runs.choose('symmetry-recursive');
+  await step(18);
+  await opened.page.click('#step-source li[data-line="36"] .line-number');
+  await key('F8');
+  await runs.waitForRun(0, ['reading']);
+  await opened.type('123\n');
+  const call = await stopAt(36);
+  assert.equal(call.variables.chislo, '123');
+  await key('F11');
+  let inside = await stopAt(10);
+  assert.deepEqual(inside.stack, ['ogledalo: 10', 'main: 36']);
+  assert.deepEqual([inside.variables.num, inside.variables.obyr], ['123', '0']);
+  await key('F11');
+  await stopAt(13);
+  await key('F11');
+  inside = await stopAt(14);
+  assert.equal(inside.variables.obyr, '3');
+  assert.deepEqual(inside.changed, ['obyr']);
+  await key('F11');
+  inside = await stopAt(10);
+  assert.deepEqual(inside.stack, ['ogledalo: 10', 'ogledalo: 14', 'main: 36']);
+  assert.deepEqual([inside.variables.num, inside.variables.obyr], ['12', '3']);
+  // Out of the inner call: the next stop is in a caller.
+  const before = await stopCount();
+  await key('F11', 'Shift');
+  await opened.page.waitForFunction((count) => window.stepStops > count, {}, before);
+  const out = await view();
+  assert.ok(out.stack.length < 3, out.stack.join(', '));
+  await opened.page.click('#step-source li[data-line="36"] .line-number');
+  await key('F8');
+  await opened.waitForEnding('<y/n>: ');
+  assert.match(await opened.screen(), /ogledalen wid: 321\n/);
+  await opened.type('n\n');
+  await opened.waitForEnding('Press any key to continue . . . ');
+  await opened.press('x');
+  await opened.waitForEnd();
+  assert.deepEqual(await opened.takeProblems(), []);
+});
+
+test("a learner's own loop, its total watched to its last value; the current line announced", async () => {
+  await opened.openList();
+  await opened.page.click('#new-program');
+  await opened.page.waitForSelector('#editor .cm-content');
+  await runs.pasteSource('#include <iostream>\n\nint main() {\n    int total = 0;\n' +
+    '    for (int k = 1; k <= 4; ++k) {\n        total += k;\n    }\n' +
+    '    std::cout << "total " << total << "\\n";\n}\n');
+  await step(4);
+  const totals = [];
+  for (let k = 0; k < 20; ++k) {
+    const before = await stopCount();
+    await key('F10');
+    await nextStop(before);
+    const now = await view();
+    if (now.current.length === 0) {
+      break;
+    }
+    assert.equal(now.current.length, 1);
+    // The line marked is the line said.
+    assert.ok(now.said.startsWith(`Line ${now.current[0]}: `), now.said);
+    if (now.current[0] === 6) {
+      totals.push(now.variables.total);
+    }
+    if (now.current[0] === 8) {
+      assert.equal(now.variables.total, '10');
+      assert.deepEqual(now.changed, ['total']);
+      break;
+    }
+  }
+  assert.deepEqual(totals, ['0', '1', '3', '6']);
+  await key('F8');
+  assert.equal(await opened.waitForEnd(), 'program has ended.');
+  assert.match(await opened.screen(), /^total 10$/m);
+  assert.deepEqual(await opened.takeProblems(), []);
+});
+
+test('a step answers within 100 ms of its key (median)', async (t) => {
+  await runs.choose('numeral-writer');
+  await step(11);
+  // From each key to the next line marked, measured in the page.
+  await opened.page.evaluate(() => {
+    window.stepTimes = [];
+    let pressed = null;
+    addEventListener('keydown', (event) => {
+      if (event.key === 'F10') {
+        pressed = performance.now();
+      }
+    }, true);
+    new MutationObserver(() => {
+      if (pressed !== null && document.querySelector('#step-source [aria-current="step"]') !== null) {
+        window.stepTimes.push(performance.now() - pressed);
+        pressed = null;
+      }
+    }).observe(document.getElementById('step-source'),
+      { attributes: true, attributeFilter: ['aria-current'], subtree: true });
+  });
+  await nextUntil(27);
+  await key('F10');
+  await runs.waitForRun(0, ['reading']);
+  await opened.type('1994\n');
+  await stopAt(32);
+  await nextUntil(45);
+  const times = await opened.page.evaluate(() => window.stepTimes.slice().sort((a, b) => a - b));
+  const median = times[Math.floor(times.length / 2)];
+  t.diagnostic(`a step answers in ${median.toFixed(1)} ms (median of ${times.length}), ` +
+    `the slowest ${times.at(-1).toFixed(1)} ms`);
+  assert.ok(times.length >= 5);
+  assert.ok(median < 100, `${median} ms`);
+  await opened.page.click('#step-stop');
+  await runs.waitForRun(0, ['interrupted']);
+  assert.deepEqual(await opened.takeProblems(), []);
+});

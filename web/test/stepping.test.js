@@ -1,0 +1,313 @@
+// Programs stepped as the page steps them: compiled by the page's compiler (its @yowasp/clang,
+// under Node.js here) from their stepping copy, with the precompiled header of the standard
+// headers the page builds, and run with a scripted learner at their stops (stepped-run.js). Run
+// after the web build (node --test test/stepping.test.js, in web/).
+import assert from 'node:assert/strict';
+import { readdirSync, readFileSync } from 'node:fs';
+import path from 'node:path';
+import { before, test } from 'node:test';
+import { pathToFileURL } from 'node:url';
+import { steppingCopy } from '../stepping.js';
+import { steppedRun, valueOf } from './stepped-run.js';
+
+const ROOT = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..');
+const BUILD = path.join(ROOT, 'build/web');
+const SITE = path.join(BUILD, 'site');
+const PCH = '/exercise/pch/standard.h.pch';
+// A stepping build's, with the console layer's header; a learner's own program's, the whole library.
+const STEPPING_PCH = '/exercise/pch/standard-console.h.pch';
+const OWN_PCH = '/exercise/pch/whole-library.h.pch';
+const STANDARD = ['algorithm', 'cctype', 'cmath', 'cstddef', 'cstdint', 'cstdlib', 'cstring', 'iomanip',
+  'iostream', 'limits', 'locale', 'ostream', 'string', 'string_view'];
+
+let runClang;
+let flags;
+let pch;
+let steppingPch;
+let ownPch;
+const windows = {};
+const include = {};
+
+// Runs the page's clang++ on `tree`: the tree it leaves and what it wrote to standard output.
+async function clang(args, tree) {
+  let errors = '';
+  const output = [];
+  const files = await runClang(['clang++', ...args], tree, {
+    stdout: (bytes) => {
+      if (bytes) output.push(Buffer.from(bytes));
+    },
+    stderr: (bytes) => {
+      if (bytes) errors += Buffer.from(bytes).toString();
+    },
+    fetchProgress: () => {},
+  });
+  return { files, errors, output: Buffer.concat(output) };
+}
+
+const header = () => Buffer.from(STANDARD.map((name) => `#include <${name}>\n`).join(''));
+const WHOLE = Buffer.from('#include <bits/stdc++.h>\n');
+const consoleHeader = () => Buffer.concat([Buffer.from('#include "console.h"\n'), header()]);
+const treeOf = (file, bytes) => ({
+  exercise: {
+    include: { ...include },
+    windows,
+    lib: {
+      'libconsole.a': readFileSync(path.join(SITE, 'library/libconsole.a')),
+      'libwindows.a': readFileSync(path.join(SITE, 'library/libwindows.a')),
+    },
+    pch: { 'standard.h': header(), 'standard.h.pch': pch, 'standard-console.h': consoleHeader(),
+      'standard-console.h.pch': steppingPch, 'whole-library.h': WHOLE, 'whole-library.h.pch': ownPch },
+  },
+  [file]: bytes,
+});
+
+before(async () => {
+  ({ runClang } = await import(pathToFileURL(path.join(SITE, 'compiler/bundle.js'))));
+  flags = JSON.parse(readFileSync(path.join(BUILD, 'web/compiler-flags.json'), 'utf8'));
+  for (const name of readdirSync(path.join(SITE, 'library/include'))) {
+    include[name] = readFileSync(path.join(SITE, 'library/include', name));
+  }
+  windows.bits = { 'stdc++.h': readFileSync(path.join(SITE, 'library/windows/bits/stdc++.h')) };
+  for (const name of ['windows.h', 'conio.h']) {
+    windows[name] = readFileSync(path.join(SITE, 'library/windows', name));
+  }
+  const headers = { 'standard.h': header(), 'standard-console.h': consoleHeader(), 'whole-library.h': WHOLE };
+  const tree = { exercise: { include, windows, pch: headers } };
+  const precompiled = async (name) => {
+    const built = await clang([...flags.language, '-I/exercise/windows', '-I/exercise/include', '-x',
+      'c++-header', `/exercise/pch/${name}`, '-o', '-'], tree);
+    assert.ok(built.output.length > 1000000, built.errors);
+    return built.output;
+  };
+  pch = await precompiled('standard.h');
+  steppingPch = await precompiled('standard-console.h');
+  ownPch = await precompiled('whole-library.h');
+});
+
+const LINK = ['-Wl,--whole-archive', '/exercise/lib/libconsole.a', '-Wl,--no-whole-archive', '-o',
+  '/exercise/program.wasm'];
+
+// The stepping build of `source` (bytes) as `file`, as the page's compiler worker makes it.
+const builds = new Map();
+const steppingBuild = (file, source, own = false) => {
+  if (!builds.has(file)) {
+    builds.set(file, build(file, source, own));
+  }
+  return builds.get(file);
+};
+async function build(file, source, own) {
+  const common = own
+    ? [...flags.language, '-I/exercise/windows', '-I/exercise/include', '-include-pch', OWN_PCH, '-w']
+    : [...flags.language, '-I/exercise/include', '-include-pch', STEPPING_PCH, '-w'];
+  const started = performance.now();
+  const dump = await clang([...common, '-fsyntax-only', '-Xclang', '-ast-dump=json', file],
+    treeOf(file, source));
+  assert.equal(dump.errors, '');
+  const dumped = performance.now();
+  const copy = steppingCopy(source.toString('latin1'), JSON.parse(dump.output.toString()), file);
+  const copied = performance.now();
+  const built = await clang([...common, '-include', '/exercise/include/stepping.h', file, ...LINK,
+    ...flags.link, ...(own ? ['/exercise/lib/libwindows.a'] : [])],
+  treeOf(file, Buffer.from(copy.text, 'latin1')));
+  assert.equal(built.errors, '');
+  const milliseconds = { dump: dumped - started, copy: copied - dumped, compile: performance.now() - copied };
+  return { wasm: built.files.exercise['program.wasm'], ...copy, treeBytes: dump.output.length, milliseconds };
+}
+
+const exercise = (name) => readFileSync(path.join(ROOT, name));
+
+test('numeral-writer stepped to its read, 1994 given, then run to its end', async (t) => {
+  const { wasm, lines, treeBytes, milliseconds } = await steppingBuild('numeral_writer.cpp',
+    exercise('roman/numeral_writer.cpp'));
+  // The tree of the program alone, without the declarations of the standard headers and the console's.
+  assert.ok(treeBytes < 1e6, `${treeBytes} bytes of tree`);
+  t.diagnostic(`the syntax tree: ${(treeBytes / 1e6).toFixed(1)} MB; ` +
+    Object.entries(milliseconds).map(([what, ms]) => `${what} ${ms.toFixed(0)} ms`).join(', '));
+  assert.ok(lines.includes(27) && lines.includes(33));
+  const run = await steppedRun(wasm, {
+    input: '1994\n',
+    answer: (report) => ({ command: report.line === 34 ? 'run' : 'next' }),
+  });
+  const lineOf = run.stops.map((report) => report.line);
+  // Paused at main's first statement, then a line at a time to the read, which reads at the next step.
+  assert.deepEqual(lineOf, [11, 22, 23, 25, 26, 27, 32, 33, 34]);
+  assert.equal(run.readAfter, 6);
+  assert.equal(valueOf(run.stops[5], 'an'), '0');
+  // What the program wrote is out at each stop: the prompt before its read.
+  assert.match(run.stops[5].output, /Please enter number \[1\.\.3099\]: $/);
+  const last = run.stops.at(-1);
+  assert.equal(valueOf(last, 'an'), '1994');
+  assert.equal(valueOf(last, 'chislo'), '1994');
+  assert.equal(valueOf(last, 'str'), '{"", "", "", "", "", "", ""}');
+  assert.match(valueOf(last, 'rom'), /^\{"I", "X", "C", "M", "II", .*"CM", " "\}$/);
+  assert.deepEqual(last.stack, [{ name: 'main', line: 34 }]);
+  assert.match(run.output, /result is MCMXCIV\n/);
+  assert.equal(run.status, 0);
+});
+
+test('a breakpoint in a loop stops at each of its passes', async () => {
+  const { wasm } = await steppingBuild('numeral_writer.cpp', exercise('roman/numeral_writer.cpp'));
+  const run = await steppedRun(wasm, {
+    input: '1994\n',
+    answer: () => ({ command: 'run', breakpoints: [42] }),
+  });
+  // The first stop is main's first line; then line 42 once for each of the four digits.
+  assert.deepEqual(run.stops.map((report) => report.line), [11, 42, 42, 42, 42]);
+  assert.deepEqual(run.stops.slice(1).map((report) => valueOf(report, 'an')), ['1994', '199', '19', '1']);
+  assert.deepEqual(run.stops.slice(1).map((report) => valueOf(report, 'str')), [
+    '{"IV", "", "", "", "", "", ""}',
+    '{"IV", "XC", "", "", "", "", ""}',
+    '{"IV", "XC", "CM", "", "", "", ""}',
+    '{"IV", "XC", "CM", "M", "", "", ""}',
+  ]);
+  assert.match(run.output, /MCMXCIV/);
+});
+
+test('Into enters ogledalo at each call, Out leaves one, with the calls and the parameters', async () => {
+  const { wasm, functions } = await steppingBuild('symmetry_recursive.cpp',
+    exercise('palindromes/symmetry_recursive.cpp'));
+  assert.deepEqual(functions, [{ name: 'ogledalo', line: 9 }, { name: 'main', line: 17 }]);
+  const script = ['into', 'into', 'into', 'out', 'run'];
+  const run = await steppedRun(wasm, {
+    input: '123\nn\n',
+    answer: (report, stops) => {
+      if (report.stack.length === 1 && stops.filter((stop) => stop.stack.length > 1).length === 0) {
+        return { command: report.line === 36 ? 'into' : 'next' }; // to the call in main
+      }
+      return { command: script.shift() ?? 'run' };
+    },
+  });
+  const inside = run.stops.filter((report) => report.stack.length > 1);
+  const where = (report) => report.stack.map(({ name, line }) => `${name}:${line}`).join(' < ');
+  assert.deepEqual(inside.map(where), [
+    'ogledalo:10 < main:36',
+    'ogledalo:13 < main:36',
+    'ogledalo:14 < main:36',
+    'ogledalo:10 < ogledalo:14 < main:36',
+  ]);
+  assert.deepEqual(inside.map((report) => `${valueOf(report, 'num')} ${valueOf(report, 'obyr')}`),
+    ['123 0', '123 0', '123 3', '12 3']);
+  // Out of the second call: the next stop is in the first, or in main once that has returned.
+  const after = run.stops[run.stops.indexOf(inside.at(-1)) + 1];
+  assert.ok(after.stack.length < 3, where(after));
+  assert.match(run.output, /ogledalen wid: 321\n/);
+});
+
+test('values of each kind, and the members of this in a method', async () => {
+  const { wasm } = await steppingBuild('kinds.cpp', Buffer.from(`#include <iostream>
+#include <string>
+struct Roman {
+  std::string text = "MC";
+  int value = 1100;
+  int twice() const {
+    return value * 2;
+  }
+};
+int main() {
+  char letter = 'A';
+  bool done = false;
+  double half = 0.5;
+  float third = 1.0f / 3;
+  char word[6] = "abc";
+  int digits[3] = {1, 2, 3};
+  std::string name = "x\\"y\\n";
+  Roman roman;
+  std::cout << roman.twice() << letter << done << half << third << word << digits[0] << name;
+}
+`));
+  const run = await steppedRun(wasm, { answer: () => ({ command: 'into' }) });
+  const call = run.stops.find((report) => report.line === 19);
+  assert.deepEqual(call.variables.map(({ name, kind, value }) => `${kind} ${name} ${value}`), [
+    'l letter \'A\' 65', 'l done false', 'l half 0.5', 'l third 0.33333334', 'l word "abc"',
+    'l digits {1, 2, 3}', 'l name "x\\"y\\n"', 'l roman null']);
+  const method = run.stops.find((report) => report.line === 7);
+  assert.deepEqual(method.variables.map(({ name, kind, value }) => `${kind} ${name} ${value}`),
+    ['m text "MC"', 'm value 1100']);
+  assert.deepEqual(method.stack, [{ name: 'Roman::twice', line: 7 }, { name: 'main', line: 19 }]);
+  assert.equal(run.output, '2200A00.50.333333abc1x"y\n');
+});
+
+test('Continue runs without a breakpoint at least a third as fast as the program built to run', async (t) => {
+  const source = Buffer.from(`#include <cstdint>
+#include <iostream>
+int main() {
+  std::uint32_t total = 0;
+  for (std::uint32_t k = 0; k < 200000000; ++k) {
+    total = total * 31 + k % 7;
+  }
+  std::cout << total << '\\n';
+}
+`);
+  const { wasm } = await steppingBuild('loop.cpp', source);
+  const plain = await clang([...flags.language, '-I/exercise/include', '-include-pch', PCH, 'loop.cpp',
+    ...LINK, ...flags.link], treeOf('loop.cpp', source));
+  const timed = async (module, answer) => {
+    const started = performance.now();
+    const run = await steppedRun(module, { answer });
+    return { ...run, milliseconds: performance.now() - started };
+  };
+  const normal = await timed(plain.files.exercise['program.wasm'], () => assert.fail('a stop'));
+  const stepped = await timed(wasm, () => ({ command: 'run' }));
+  assert.equal(stepped.output, normal.output);
+  assert.equal(stepped.stops.length, 1);
+  const ms = (run) => `${run.milliseconds.toFixed(0)} ms`;
+  t.diagnostic(`a plain run ${ms(normal)}, Continue ${ms(stepped)}`);
+  assert.ok(stepped.milliseconds < 3 * normal.milliseconds);
+});
+
+test('every exercise compiles for stepping, and runs to its end from its first stop', async () => {
+  const programs = JSON.parse(readFileSync(path.join(SITE, 'programs.json'), 'utf8'));
+  for (const { name, source } of programs) {
+    const { wasm, lines } = await steppingBuild(path.basename(source), exercise(source));
+    // With no input, each exercise ends at its first read.
+    const run = await steppedRun(wasm, { answer: () => ({ command: 'run' }) });
+    assert.equal(run.status, 0, name);
+    assert.equal(run.stops.length, 1, name);
+    assert.equal(run.stops[0].stack.at(-1).name, 'main', name);
+    assert.ok(lines.includes(run.stops[0].line), name);
+  }
+});
+
+test('a run of 20,000 stops is stepped as a short one is', async () => {
+  const { wasm } = await steppingBuild('many.cpp', Buffer.from(`#include <iostream>
+int main() {
+  long total = 0;
+  for (int k = 1; k <= 20000; ++k) {
+    total += k;
+  }
+  std::cout << total << '\\n';
+}
+`));
+  const started = performance.now();
+  const run = await steppedRun(wasm, { answer: () => ({ command: 'run', breakpoints: [5] }) });
+  const milliseconds = performance.now() - started;
+  assert.equal(run.stops.length, 20001);
+  assert.equal(valueOf(run.stops.at(-1), 'total'), String(19999 * 20000 / 2));
+  assert.equal(valueOf(run.stops.at(-1), 'k'), '20000');
+  assert.equal(run.output, '200010000\n');
+  // The program keeps nothing of the stops before: 20,000 take seconds.
+  assert.ok(milliseconds < 20000, `${milliseconds} ms`);
+});
+
+test("a learner's own program on the whole library, <bits/stdc++.h>, stepped with its values", async (t) => {
+  const { wasm, treeBytes } = await steppingBuild('own.cpp', Buffer.from(`#include <bits/stdc++.h>
+#include <windows.h>
+using namespace std;
+int main() {
+  vector<int> values{3, 4};
+  int total = 0;
+  for (int value : values) {
+    total += value;
+  }
+  cout << total << endl;
+  system("pause");
+}
+`), true);
+  t.diagnostic(`the syntax tree: ${(treeBytes / 1e3).toFixed(0)} kB`);
+  assert.ok(treeBytes < 1e6, `${treeBytes} bytes of tree`);
+  const run = await steppedRun(wasm, { answer: () => ({ command: 'run', breakpoints: [8] }) });
+  const seen = (report) => `${report.line} ${valueOf(report, 'value')} ${valueOf(report, 'total')}`;
+  assert.deepEqual(run.stops.map(seen), ['5 undefined undefined', '8 3 0', '8 4 3']);
+  assert.equal(valueOf(run.stops[1], 'values'), null);
+  assert.match(run.output, /^7\n/);
+});

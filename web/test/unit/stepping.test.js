@@ -1,0 +1,75 @@
+// The stepping copy of a program, from Clang's syntax tree of it. The tree in stepping/ is Clang's
+// dump of counter.cpp, made in that folder by
+//   clang++-22 -std=c++20 -Xclang -ast-dump=json -fsyntax-only counter.cpp >counter.json
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { test } from 'node:test';
+import { steppingCopy } from '../../stepping.js';
+
+const folder = new URL('./stepping/', import.meta.url);
+const source = readFileSync(new URL('counter.cpp', folder)).toString('latin1');
+const tree = () => JSON.parse(readFileSync(new URL('counter.json', folder), 'utf8'));
+const copy = steppingCopy(source, tree(), 'counter.cpp');
+
+// The calls at each line of the copy: {line, names}, the names of the variables each hands over.
+function calls(text) {
+  const found = [];
+  for (const [, line, list] of text.matchAll(/__step_pause\((\d+), \{(.*?)\}\);/g)) {
+    const names = [...list.matchAll(/__step_var\("(\w+)", '(\w)'/g)].map(([, name, kind]) => `${kind}:${name}`);
+    found.push({ line: Number(line), names });
+  }
+  return found;
+}
+
+test('the copy keeps every line of the program where it was, and only adds to lines', () => {
+  const lines = source.split('\n');
+  const copied = copy.text.split('\n');
+  assert.equal(copied.length, lines.length);
+  // Each line of the program is in its line of the copy, in order, with only additions between.
+  lines.forEach((line, k) => {
+    let at = 0;
+    for (const c of line) {
+      at = copied[k].indexOf(c, at) + 1;
+      assert.ok(at > 0, `line ${k + 1}: ${copied[k]}`);
+    }
+    // Braces and blanks aside: the copy puts braces around a body that has none.
+    const bare = (text) => text.replace(/[{}\s]/g, '');
+    assert.equal(bare(copied[k].replace(/if \(__step_stops.*?\); | __step_frame .*?;/g, '')), bare(line));
+  });
+  for (const { line } of calls(copy.text)) {
+    assert.match(copied[line - 1], new RegExp(`__step_pause\\(${line},`));
+  }
+});
+
+test('each call hands over the variables in scope: parameters, members of this, the locals declared so far', () => {
+  const at = new Map();
+  for (const { line, names } of calls(copy.text)) {
+    at.set(line, [...(at.get(line) ?? []), names.join(' ')]);
+  }
+  assert.deepEqual(at.get(11), ['m:total m:name p:value']);
+  assert.deepEqual(at.get(14), ['p:x']);
+  assert.deepEqual(at.get(17), ['']);
+  assert.deepEqual(at.get(19), ['l:counter l:k']); // the loop's own variable, in its body only
+  assert.deepEqual(at.get(21), ['l:counter']);
+  assert.deepEqual(at.get(28), ['l:counter l:rest']);
+  assert.deepEqual(copy.lines, [11, 14, 17, 18, 19, 20, 21, 22, 23, 24, 25, 27, 28]);
+});
+
+test('a body without braces gets them around its call and itself, a macro and a ";" in a literal too', () => {
+  const lines = copy.text.split('\n');
+  assert.match(lines[18], /^ {4}\{ if \(__step_stops\(19\)\) .*; counter\.add\(twice\(k\)\); \}$/);
+  assert.match(lines[19], /\) \{ if \(__step_stops\(20\)\) .*; ADD\(counter, helper\(0\)\); \} else \{ if/);
+  assert.match(lines[21], /while \(rest < 2\) \{ if \(__step_stops\(22\)\) .*; \+\+rest; \}$/);
+  assert.match(lines[26], /counter\.name\[0\] = ';'; \} \/\/ ; in a literal$/);
+  // A labelled statement gets its call after the label.
+  assert.match(lines[23], /^ {4}case 2: if \(__step_stops\(24\)\)/);
+});
+
+test('each function of the program keeps a frame, those of included files none', () => {
+  assert.deepEqual(copy.functions, [{ name: 'Counter::add', line: 10 }, { name: 'twice', line: 14 },
+    { name: 'main', line: 16 }]);
+  assert.match(copy.text, /int main\(\) \{ __step_frame __step_frame_\("main", 1\);\n/);
+  assert.match(copy.text,
+    /void Counter::add\(int value\) \{ __step_frame __step_frame_\("Counter::add", 0\);\n/);
+  assert.doesNotMatch(copy.text, /helper"/);
+});

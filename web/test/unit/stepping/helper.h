@@ -1,0 +1,3 @@
+inline int helper(int a) {
+  return a + 1;
+}
