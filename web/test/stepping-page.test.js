@@ -290,3 +290,44 @@ test('a step answers within 100 ms of its key (median)', async (t) => {
   await runs.waitForRun(0, ['interrupted']);
   assert.deepEqual(await opened.takeProblems(), []);
 });
+
+// The stepping view in Bulgarian (the switch clicked, while the run is stopped), on a phone and on
+// a laptop: the page does not scroll sideways, the status wraps within the terminal's column, and
+// the stepped source is whole in a font that reads well, its long lines wrapped.
+test('the stepping view in Bulgarian on a phone and on a laptop: nothing sideways, the source at least 12 px',
+  async (t) => {
+    await runs.choose('symmetry-recursive');
+    await step(18);
+    await opened.page.click('#language-bg');
+    await opened.page.waitForFunction(() => document.documentElement.lang === 'bg' &&
+      /^Програмата symmetry-recursive е спряна на ред 18/.test(document.getElementById('status-text').textContent));
+    for (const [width, height] of [[390, 844], [1366, 768]]) {
+      await t.test(`${width}x${height}`, async () => {
+        await opened.page.setViewport({ width, height });
+        await opened.page.waitForFunction((wanted) => window.innerWidth <= wanted + 100, {}, width);
+        await new Promise((resolve) => setTimeout(resolve, 300));
+        const seen = await opened.page.evaluate(() => {
+          const source = document.getElementById('step-source');
+          const code = source.querySelector('li code');
+          return {
+            page: document.documentElement.scrollWidth - window.innerWidth,
+            source: source.scrollWidth - source.clientWidth,
+            font: parseFloat(getComputedStyle(code).fontSize),
+            wider: [...document.querySelectorAll('#stepping *, #source-bar *, #status *')]
+              .filter((element) => element.getBoundingClientRect().right > window.innerWidth + 1)
+              .map((element) => element.id || element.tagName),
+            captions: document.querySelector('#step-variables caption').textContent,
+          };
+        });
+        assert.deepEqual(seen.wider, []);
+        assert.ok(seen.page <= 0, `the page scrolls ${seen.page} px sideways`);
+        assert.ok(seen.source <= 0, `the stepped source scrolls ${seen.source} px sideways`);
+        assert.ok(seen.font >= 12, `${seen.font} px`);
+        assert.equal(seen.captions, 'Променливи');
+      });
+    }
+    await opened.page.click('#language-en');
+    await opened.page.click('#step-stop');
+    await runs.waitForRun(0, ['interrupted']);
+    assert.deepEqual(await opened.takeProblems(), []);
+  });
