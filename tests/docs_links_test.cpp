@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -81,11 +80,11 @@ std::string anchor_of(const std::string& heading) {
 std::set<std::string> anchors_of(const fs::path& path) {
   std::set<std::string> anchors;
   std::map<std::string, int> seen;
-  static const std::regex heading("^#+ +(.*)$");
   for (const auto& line : prose_lines(read(path))) {
-    std::smatch found;
-    if (std::regex_match(line, found, heading)) {
-      const auto anchor = anchor_of(found[1]);
+    // "#", "##", … then blanks, then the heading.
+    const auto hashes = line.find_first_not_of('#');
+    if (hashes != 0 && hashes != std::string::npos && line[hashes] == ' ') {
+      const auto anchor = anchor_of(line.substr(line.find_first_not_of(' ', hashes)));
       const int times = seen[anchor]++;
       anchors.insert(times == 0 ? anchor : anchor + "-" + std::to_string(times));
     }
@@ -109,13 +108,33 @@ std::vector<std::string> link_targets(const std::string& text) {
       outside_code += c;
     }
   }
+  // "](target)", the target without blanks or parentheses.
   std::vector<std::string> targets;
-  static const std::regex link(R"(\]\(([^()\s]+)\))");
-  for (std::sregex_iterator it(outside_code.begin(), outside_code.end(), link), end; it != end;
-       ++it) {
-    targets.push_back((*it)[1]);
+  for (auto at = outside_code.find("]("); at != std::string::npos;
+       at = outside_code.find("](", at + 1)) {
+    const auto begin = at + 2;
+    const auto end = outside_code.find_first_of("() \t\n", begin);
+    if (end != std::string::npos && end > begin && outside_code[end] == ')') {
+      targets.push_back(outside_code.substr(begin, end - begin));
+    }
   }
   return targets;
+}
+
+// Whether a link's target begins with a scheme ("https:", "mailto:"): no file of the checkout.
+bool has_scheme(const std::string& target) {
+  const auto colon = target.find(':');
+  if (colon == std::string::npos || colon == 0 ||
+      std::islower(static_cast<unsigned char>(target[0])) == 0) {
+    return false;
+  }
+  for (std::size_t at = 1; at < colon; ++at) {
+    const auto c = static_cast<unsigned char>(target[at]);
+    if (std::islower(c) == 0 && std::isdigit(c) == 0 && c != '+' && c != '.' && c != '-') {
+      return false;
+    }
+  }
+  return true;
 }
 
 std::vector<fs::path> documents() {
@@ -153,12 +172,11 @@ TEST(DocsLinks, EveryLinkReachesItsFileAndHeading) {
   const auto files = documents();
   ASSERT_FALSE(files.empty()) << DOCS_ROOT;
   bool readme_links = false;
-  static const std::regex scheme("^[a-z][a-z0-9+.-]*:");
   for (const auto& file : files) {
     const auto targets = link_targets(read(file));
     readme_links = readme_links || (file.filename() == "README.md" && !targets.empty());
     for (const auto& target : targets) {
-      if (std::regex_search(target, scheme)) {
+      if (has_scheme(target)) {
         continue;
       }
       const auto hash = target.find('#');
