@@ -612,6 +612,118 @@ export const TEXTS = Object.freeze({
     bg: 'Променената програма {name} е спряна на ред {line}: Следващ (F10), Влез (F11), Излез ' +
       '(Shift-F11), Продължи (F8).',
   },
+  'editor.find': {
+    en: 'Find',
+    bg: 'Търсене',
+  },
+  'editor.replace': {
+    en: 'Replace',
+    bg: 'Замяна',
+  },
+  'editor.next': {
+    en: 'next',
+    bg: 'следващо',
+  },
+  'editor.previous': {
+    en: 'previous',
+    bg: 'предишно',
+  },
+  'editor.all': {
+    en: 'all',
+    bg: 'всички',
+  },
+  'editor.matchCase': {
+    en: 'match case',
+    bg: 'главни и малки букви',
+  },
+  'editor.regexp': {
+    en: 'regexp',
+    bg: 'регулярен израз',
+  },
+  'editor.byWord': {
+    en: 'by word',
+    bg: 'цели думи',
+  },
+  'editor.replaceOne': {
+    en: 'replace',
+    bg: 'замени',
+  },
+  'editor.replaceAll': {
+    en: 'replace all',
+    bg: 'замени всички',
+  },
+  'editor.close': {
+    en: 'close',
+    bg: 'затвори',
+  },
+  'editor.currentMatch': {
+    en: 'current match',
+    bg: 'текущо съвпадение',
+  },
+  'editor.onLine': {
+    en: 'on line',
+    bg: 'на ред',
+  },
+  'editor.replacedOnLine': {
+    en: 'replaced match on line $',
+    bg: 'заменено съвпадение на ред $',
+  },
+  'editor.replacedMatches': {
+    en: 'replaced $ matches',
+    bg: 'заменени съвпадения: $',
+  },
+  'editor.goToLine': {
+    en: 'Go to line',
+    bg: 'Към ред',
+  },
+  'editor.go': {
+    en: 'go',
+    bg: 'отиди',
+  },
+  'editor.foldLine': {
+    en: 'Fold line',
+    bg: 'Свий реда',
+  },
+  'editor.unfoldLine': {
+    en: 'Unfold line',
+    bg: 'Разгъни реда',
+  },
+  'editor.foldedCode': {
+    en: 'folded code',
+    bg: 'свит код',
+  },
+  'editor.unfold': {
+    en: 'unfold',
+    bg: 'разгъни',
+  },
+  'editor.foldedLines': {
+    en: 'Folded lines',
+    bg: 'Свити редове',
+  },
+  'editor.unfoldedLines': {
+    en: 'Unfolded lines',
+    bg: 'Разгънати редове',
+  },
+  'editor.diagnostics': {
+    en: 'Diagnostics',
+    bg: 'Съобщения',
+  },
+  'editor.noDiagnostics': {
+    en: 'No diagnostics',
+    bg: 'Няма съобщения',
+  },
+  'editor.completions': {
+    en: 'Completions',
+    bg: 'Допълвания',
+  },
+  'editor.controlCharacter': {
+    en: 'Control character',
+    bg: 'Управляващ знак',
+  },
+  'editor.selectionDeleted': {
+    en: 'Selection deleted',
+    bg: 'Маркираното е изтрито',
+  },
 });
 
 // The language a browser's `code` (navigator.language) gets: its own where the page has it.
@@ -708,9 +820,11 @@ export function showStatic(root = document) {
   }
 }
 
-// Calls `listener(language)` after each change of the language.
+// Calls `listener(language)` after each change of the language, until the function returned is
+// called.
 export function onLanguageChange(listener) {
   listeners.add(listener);
+  return () => listeners.delete(listener);
 }
 
 // The page in `code`'s language from now on, kept for the next visits.

@@ -1,5 +1,7 @@
 // The source pane's editor: CodeMirror (vendor/codemirror.js, bundled from editor-modules.js),
 // loaded with the first editor opened.
+import { onLanguageChange, text } from './catalogue.js';
+
 // CodeMirror's modules (vendor/codemirror.js), once loadEditor() has loaded them.
 let codemirror = null;
 
@@ -14,12 +16,48 @@ const readableTheme = (EditorView) => EditorView.theme({
   '.cm-activeLine, .cm-activeLineGutter': { backgroundColor: '#1a1d23' },
 }, { dark: true });
 
+// CodeMirror's own texts (its search panel, the folding of lines, the panel of the compiler's
+// messages, what it says to a screen reader), each by the key of its text in the page's language.
+const PHRASES = {
+  'Find': 'editor.find',
+  'Replace': 'editor.replace',
+  'next': 'editor.next',
+  'previous': 'editor.previous',
+  'all': 'editor.all',
+  'match case': 'editor.matchCase',
+  'regexp': 'editor.regexp',
+  'by word': 'editor.byWord',
+  'replace': 'editor.replaceOne',
+  'replace all': 'editor.replaceAll',
+  'close': 'editor.close',
+  'current match': 'editor.currentMatch',
+  'on line': 'editor.onLine',
+  'replaced match on line $': 'editor.replacedOnLine',
+  'replaced $ matches': 'editor.replacedMatches',
+  'Go to line': 'editor.goToLine',
+  'go': 'editor.go',
+  'Fold line': 'editor.foldLine',
+  'Unfold line': 'editor.unfoldLine',
+  'folded code': 'editor.foldedCode',
+  'unfold': 'editor.unfold',
+  'Folded lines': 'editor.foldedLines',
+  'Unfolded lines': 'editor.unfoldedLines',
+  'Diagnostics': 'editor.diagnostics',
+  'No diagnostics': 'editor.noDiagnostics',
+  'Completions': 'editor.completions',
+  'Control character': 'editor.controlCharacter',
+  'Selection deleted': 'editor.selectionDeleted',
+};
+const phrases = () => Object.fromEntries(Object.entries(PHRASES).map(([phrase, key]) => [phrase, text(key)]));
+
 // The editor of a source in `parent`, named `label` for a screen reader: `onChange(text)` after
 // each change; `onRun()` at Ctrl-Enter. After loadEditor().
 export class SourceEditor {
   constructor(parent, text, { label, onChange, onRun }) {
-    const { basicSetup, cpp, EditorState, EditorView, keymap, lintGutter, oneDark, Prec } = codemirror;
+    const { basicSetup, Compartment, cpp, EditorState, EditorView, keymap, lintGutter, oneDark, Prec } =
+      codemirror;
     const readable = readableTheme(EditorView);
+    const language = new Compartment();
     this.view = new EditorView({
       parent,
       state: EditorState.create({
@@ -35,6 +73,7 @@ export class SourceEditor {
           // narrow, the whole line is there to read and edit without scrolling sideways; where
           // the pane is wide, the exercises' lines fit it and only a longer one wraps.
           EditorView.lineWrapping,
+          language.of(EditorState.phrases.of(phrases())),
           EditorView.contentAttributes.of({ 'aria-label': label, tabindex: '0' }),
           EditorView.updateListener.of((update) => {
             if (update.docChanged) {
@@ -43,6 +82,9 @@ export class SourceEditor {
           }),
         ],
       }),
+    });
+    this.stopFollowing = onLanguageChange(() => {
+      this.view.dispatch({ effects: language.reconfigure(EditorState.phrases.of(phrases())) });
     });
   }
 
@@ -68,6 +110,7 @@ export class SourceEditor {
   }
 
   destroy() {
+    this.stopFollowing();
     this.view.destroy();
   }
 }

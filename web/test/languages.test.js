@@ -241,3 +241,41 @@ test('a browser in English, or in a language the page does not have, gets the pa
     });
   }
 });
+
+// CodeMirror's own texts (here its search panel, opened with Ctrl-F) are in the page's language,
+// and follow the switch while the panel is open.
+test("the editor's own texts are in the page's language, and follow the switch", async () => {
+  const { opened, close } = await openOn('bg-BG');
+  const { page } = opened;
+  const panel = () => page.evaluate(() => {
+    const search = document.querySelector('#editor .cm-search');
+    return search === null ? null : {
+      field: search.querySelector('input[name="search"]').placeholder,
+      buttons: [...search.querySelectorAll('button')].map((button) => button.textContent),
+    };
+  });
+  try {
+    await fakeCompiler(page);
+    await opened.choose('numeral-writer');
+    await opened.waitForEnding(PROMPT);
+    await page.click('#edit');
+    await page.waitForSelector('#editor .cm-content');
+    await page.click('#editor .cm-content');
+    await page.keyboard.down('Control');
+    await page.keyboard.press('f');
+    await page.keyboard.up('Control');
+    await page.waitForSelector('#editor .cm-search');
+    const inBulgarian = await panel();
+    assert.equal(inBulgarian.field, text('editor.find', {}, 'bg'));
+    for (const key of ['editor.next', 'editor.previous', 'editor.all', 'editor.replaceAll']) {
+      assert.ok(inBulgarian.buttons.includes(text(key, {}, 'bg')), `${key}: ${inBulgarian.buttons}`);
+    }
+    await page.click('#languages button[lang="en"]');
+    await page.waitForFunction(() =>
+      document.querySelector('#editor .cm-search input[name="search"]')?.placeholder === 'Find');
+    assert.ok((await panel()).buttons.includes('replace all'));
+    assert.deepEqual(await opened.takeProblems(), []);
+  } finally {
+    await close();
+  }
+});
