@@ -18,19 +18,28 @@
 //    the service worker), and warm (five more Runs on that page, each with a new edit; median);
 //    and the compiler's download, the size of its files with gzip as the server sends them.
 //    BENCHMARK_EDITOR_ONLY=1 measures only this.
+// 5. Stepping: numeral-writer stepped (Step, its first stop, then F10 after F10, 1994 typed at its
+//    read), the median time from F10 to the next line marked, measured in the page, over its first
+//    STEPS steps (default 40); and figure-census over 1..100,000 stepped and continued (F8 at its
+//    first stop), from the Enter after 100000 to its last prompt, against the same run not stepped.
+//    Medians of RUNS. BENCHMARK_STEPPING_ONLY=1 measures only this.
 import { execFileSync } from 'node:child_process';
 import { readdirSync, readFileSync, statSync } from 'node:fs';
 import path from 'node:path';
 import { gzipSync } from 'node:zlib';
 
-import { ExercisePage, launch, ROOT, serve, SITE } from '../web/test/harness.js';
+import { countStepStops, ExercisePage, launch, ROOT, serve, SITE } from '../web/test/harness.js';
 import * as windows1251 from '../web/test/windows1251.js';
 
 const runs = Number(process.argv[2] ?? 7);
-const native = path.join(ROOT, 'build/release/bin');
+const native = process.env.EXERCISES_NATIVE_DIR ?? path.join(ROOT, 'build/release/bin');
 const table = JSON.parse(execFileSync(path.join(native, 'dialogue-table'), { encoding: 'latin1' }));
 const firstPrompt = (dialogue) =>
   windows1251.decode(Uint8Array.from(dialogue.turns[0].prompt, (c) => c.charCodeAt(0))).trimEnd();
+
+// figure-census, and the last line of its last prompt, as the line the cursor is on shows it.
+const census = table.find((dialogue) => dialogue.program === 'figure-census');
+const lastPrompt = firstPrompt({ turns: [census.turns[2]] }).split('\n').at(-1);
 
 // Clicks the program's button and waits, frame by frame, until the terminal's text ends with
 // the prompt: milliseconds, measured in the page.
@@ -77,7 +86,9 @@ try {
   console.log(`program                 first visit   again   .wasm gzip`);
   let worstFirst = 0;
   let worstSize = 0;
-  for (const dialogue of process.env.BENCHMARK_OUTPUT_ONLY || process.env.BENCHMARK_EDITOR_ONLY ? [] : table) {
+  const only = process.env.BENCHMARK_OUTPUT_ONLY || process.env.BENCHMARK_EDITOR_ONLY ||
+    process.env.BENCHMARK_STEPPING_ONLY;
+  for (const dialogue of only ? [] : table) {
     const prompt = firstPrompt(dialogue);
     const first = [];
     const again = [];
@@ -99,11 +110,14 @@ try {
     );
   }
   console.log(`slowest first visit (median): ${worstFirst.toFixed(0)} ms; largest program: ${(worstSize / 1024).toFixed(1)} KiB`);
-  if (!process.env.BENCHMARK_EDITOR_ONLY) {
+  if (!only || process.env.BENCHMARK_OUTPUT_ONLY) {
     await measureOutput();
   }
-  if (!process.env.BENCHMARK_OUTPUT_ONLY) {
+  if (!only || process.env.BENCHMARK_EDITOR_ONLY) {
     await measureEditor();
+  }
+  if (!only || process.env.BENCHMARK_STEPPING_ONLY) {
+    await measureStepping();
   }
 } finally {
   await close();
@@ -141,11 +155,21 @@ function untilLineShown(page, how, text, wanted) {
   );
 }
 
+// From the answer 100000 of the census running on `page` (at its first prompt) to its last
+// prompt; the run then ends.
+async function throughCensus(page) {
+  await page.type('1\n');
+  await page.waitForEnding(firstPrompt({ turns: [census.turns[1]] }));
+  const ms = await untilLineShown(page, 'input', '100000\r', lastPrompt);
+  await page.type('n\n');
+  await page.waitForEnding('Press any key to continue . . . ');
+  await page.press('x');
+  await page.waitForEnd();
+  return ms;
+}
+
 // 3. The long output, through the program and written directly.
 async function measureOutput() {
-  const census = table.find((dialogue) => dialogue.program === 'figure-census');
-  // The last line of the last prompt, as the line the cursor is on shows it.
-  const lastPrompt = firstPrompt({ turns: [census.turns[2]] }).split('\n').at(-1);
   const output = windows1251.decode(
     execFileSync(path.join(native, 'figure-census'), { input: '1\n100000\n', maxBuffer: 1 << 26 }),
   );
@@ -154,18 +178,6 @@ async function measureOutput() {
   const thirdPrompt = windows1251.decode(Uint8Array.from(census.turns[2].prompt, (c) => c.charCodeAt(0)));
   const from = output.indexOf(secondPrompt) + secondPrompt.length;
   const afterAnswer = output.slice(from, output.indexOf(thirdPrompt, from) + thirdPrompt.length);
-  // From the answer 100000 of the census running on `page` (at its first prompt) to its last
-  // prompt; the run then ends.
-  const throughCensus = async (page) => {
-    await page.type('1\n');
-    await page.waitForEnding(firstPrompt({ turns: [census.turns[1]] }));
-    const ms = await untilLineShown(page, 'input', '100000\r', lastPrompt);
-    await page.type('n\n');
-    await page.waitForEnding('Press any key to continue . . . ');
-    await page.press('x');
-    await page.waitForEnd();
-    return ms;
-  };
   const through = [];
   const direct = [];
   for (let k = 0; k < runs; ++k) {
@@ -289,4 +301,98 @@ async function measureEditor() {
     `first of a visit ${(firstOfVisit / 1000).toFixed(1)} s, warm ${(median(warm) / 1000).toFixed(1)} s ` +
     `(${warm.map((ms) => (ms / 1000).toFixed(1)).join(', ')}); the compiler's download: ` +
     `${(download / 1e6).toFixed(1)} MB with gzip`);
+}
+
+// 5. Stepping. Step pressed beside the source shown: waits for the first stop (its line marked).
+async function stepped(page) {
+  await countStepStops(page.page);
+  await page.page.click('#step');
+  await page.page.waitForFunction(() => document.getElementById('status').dataset.state === 'stopped' &&
+    document.querySelector('#step-source [aria-current="step"]') !== null, { timeout: 240000 });
+}
+
+// From each F10 to the next line marked, in milliseconds, for the first `count` steps of
+// numeral-writer (1994 typed at its read); the run is stopped then.
+async function stepTimes(page, count) {
+  await page.choose('numeral-writer');
+  await stepped(page);
+  // Once a page: the key's time, and the time of the next line marked after it.
+  await page.page.evaluate(() => {
+    window.stepTimes = [];
+    if (window.stepTimer !== undefined) {
+      return;
+    }
+    window.stepTimer = { pressed: null };
+    addEventListener('keydown', (event) => {
+      if (event.key === 'F10') {
+        window.stepTimer.pressed = performance.now();
+      }
+    }, true);
+    new MutationObserver((changes) => {
+      const { pressed } = window.stepTimer;
+      const marked = changes.some((change) => change.target.getAttribute?.('aria-current') === 'step');
+      if (pressed !== null && marked) {
+        window.stepTimes.push(performance.now() - pressed);
+        window.stepTimer.pressed = null;
+      }
+    }).observe(document.getElementById('source'),
+      { attributes: true, attributeFilter: ['aria-current'], subtree: true });
+  });
+  const over = ['ended', 'interrupted', 'failed'];
+  while ((await page.page.evaluate(() => window.stepTimes.length)) < count) {
+    const state = await page.state();
+    if (over.includes(state)) {
+      break;
+    }
+    if (state === 'reading') {
+      await page.type('1994\n');
+      await page.page.waitForFunction(() => document.getElementById('status').dataset.state !== 'reading');
+      continue;
+    }
+    const before = await page.page.evaluate(() => window.stepStops);
+    await page.page.keyboard.press('F10');
+    await page.page.waitForFunction((stops, states) => window.stepStops > stops ||
+      ['reading', ...states].includes(document.getElementById('status').dataset.state), {}, before, over);
+  }
+  const times = await page.page.evaluate(() => window.stepTimes);
+  if (!over.includes(await page.state())) {
+    await page.page.click('#step-stop');
+    await page.waitForEnd();
+  }
+  return times;
+}
+
+async function measureStepping() {
+  const count = Number(process.env.STEPS ?? 40);
+  const context = await browser.createBrowserContext();
+  const page = await ExercisePage.open(context, server.address);
+  await page.page.evaluate(() => navigator.serviceWorker.ready);
+  const steps = [];
+  const counted = [];
+  const normal = [];
+  const continued = [];
+  for (let k = 0; k < runs; ++k) {
+    const times = await stepTimes(page, count);
+    steps.push(median(times));
+    counted.push(times.length);
+    await timeToPrompt(page, 'figure-census', firstPrompt(census));
+    normal.push(await throughCensus(page));
+    await page.choose('figure-census');
+    await stepped(page);
+    await page.page.keyboard.press('F8');
+    await page.page.waitForFunction(() => document.getElementById('status').dataset.state === 'reading');
+    await page.waitForEnding(firstPrompt(census));
+    continued.push(await throughCensus(page));
+  }
+  if (page.problems.length > 0) {
+    throw new Error(`errors in the page: ${page.problems.join('; ')}`);
+  }
+  await context.close();
+  const list = (values) => values.map((ms) => ms.toFixed(0)).join(', ');
+  console.log(`numeral-writer stepped, F10 to the next line marked: ${median(steps).toFixed(1)} ms ` +
+    `(the median of each run's first ${Math.min(...counted)} steps: ` +
+    `${steps.map((ms) => ms.toFixed(1)).join(', ')})`);
+  console.log(`figure-census 1..100,000 stepped and continued (F8): ${median(continued).toFixed(0)} ms ` +
+    `(${list(continued)}); run: ${median(normal).toFixed(0)} ms (${list(normal)}); ` +
+    `ratio ${(median(continued) / median(normal)).toFixed(2)}`);
 }

@@ -7,6 +7,78 @@ import { Compiler as Message } from './messages.js';
 // A compile that the page no longer waits for (a later Run, Ctrl-C or Stop).
 export class CompileCancelled extends Error {}
 
+// How long the compiler waits for the page's service worker to take the page over at its first
+// install, in milliseconds.
+const TAKE_OVER_WAIT = 30000;
+
+// Resolves when the page's service worker (sw.js) controls the page, or when none is coming: a
+// worker keeps the service worker its page had when it started, and only through it are the
+// compiler's files kept for use without the server. At the page's first visit the service worker
+// is still installing when the learner may already ask for the compiler; it is registered now
+// (sw-register.js does so later, not to slow down the first exercise's start), and waited for.
+async function underServiceWorker() {
+  const container = navigator.serviceWorker;
+  if (container === undefined || container.controller !== null) {
+    return;
+  }
+  let registration;
+  try {
+    registration = await container.register('sw.js');
+  } catch {
+    return; // none here (a file: address)
+  }
+  const { installing } = registration;
+  // An active worker that does not control the page (a reload that bypassed it) takes it only
+  // at the next load.
+  if (installing === null || registration.active !== null) {
+    return;
+  }
+  await new Promise((resolve) => {
+    container.addEventListener('controllerchange', resolve, { once: true });
+    installing.addEventListener('statechange', () => {
+      if (installing.state === 'redundant') {
+        resolve();
+      }
+    });
+    setTimeout(resolve, TAKE_OVER_WAIT);
+  });
+}
+
+// The compiler's worker, started once the page is under its service worker; what is posted to it
+// before is sent then, in order.
+class CompilerWorker {
+  constructor(onmessage, onerror) {
+    this.worker = null;
+    this.queue = [];
+    this.terminated = false;
+    underServiceWorker().then(() => {
+      if (this.terminated) {
+        return;
+      }
+      this.worker = new Worker(new URL('./compiler-worker.js', import.meta.url), { type: 'module' });
+      this.worker.onmessage = onmessage;
+      this.worker.onerror = onerror;
+      for (const message of this.queue) {
+        this.worker.postMessage(message);
+      }
+      this.queue = null;
+    });
+  }
+
+  postMessage(message) {
+    if (this.worker !== null) {
+      this.worker.postMessage(message);
+    } else if (!this.terminated) {
+      this.queue.push(message);
+    }
+  }
+
+  terminate() {
+    this.terminated = true;
+    this.worker?.terminate();
+  }
+}
+
 // The compiler in its worker, started at the first call of warm() (the learner's first edit):
 // it fetches the compiler, telling `onProgress(say)` how far it has come (say() is the text, in
 // the page's language at the time it is called), and gets it ready.
@@ -23,13 +95,11 @@ export class Compiler {
     if (this.worker !== null) {
       return;
     }
-    this.worker = new Worker(new URL('./compiler-worker.js', import.meta.url), { type: 'module' });
-    this.worker.onmessage = ({ data }) => this.received(data);
-    this.worker.onerror = (event) => {
+    this.worker = new CompilerWorker(({ data }) => this.received(data), (event) => {
       event.preventDefault();
       const problem = event.message || text('compiler.noMessage');
       this.lost(() => text('compiler.workerStopped', { problem }));
-    };
+    });
     this.onProgress(() => text('compiler.fetching'));
     this.worker.postMessage({ type: Message.WARM });
   }

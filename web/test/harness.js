@@ -456,6 +456,24 @@ export class ExercisePage {
   }
 }
 
+// In `page`, counts from now on the stops a stepped run shows (window.stepStops): each line marked
+// as the current one.
+export function countStepStops(page) {
+  return page.evaluate(() => {
+    window.stepStops = 0;
+    window.stepWatch?.disconnect();
+    window.stepWatch = new MutationObserver((changes) => {
+      for (const change of changes) {
+        if (change.target.getAttribute?.('aria-current') === 'step') {
+          ++window.stepStops;
+        }
+      }
+    });
+    window.stepWatch.observe(document.getElementById('source'),
+      { attributes: true, attributeFilter: ['aria-current'], subtree: true });
+  });
+}
+
 // In `page` (a page of the browser's, not yet compiling), the compiler's worker stands in for
 // the real one, which would fetch 105 MB: it is ready at once, and every source it is given fails
 // with one error.

@@ -170,6 +170,58 @@ test('with the server gone, the page opens from the cache and runs an exercise n
   await page.close();
 });
 
+// The compiler's first fetch, with its warm-up and the stepping build's precompiled header, on a
+// loaded machine; a stepping compile after it.
+const FIRST_STEP_MS = 240000;
+const STEP_MS = 60000;
+
+// Step pressed beside the source shown; waits for the first stop, and returns its line.
+async function firstStop(page, timeout) {
+  await page.click('#step');
+  await page.waitForFunction(() => document.getElementById('status').dataset.state === 'stopped' &&
+    document.querySelector('#step-source [aria-current="step"]') !== null, { timeout });
+  return currentLine(page);
+}
+
+const currentLine = (page) =>
+  page.$eval('#step-source [aria-current="step"]', (row) => Number(row.dataset.line));
+
+// A key of the stepping controls, where the focus is (the terminal's).
+async function stepKey(page, name) {
+  await page.keyboard.press(name);
+}
+
+test('with the server gone, an exercise is stepped with the compiler kept from a first Step', async () => {
+  const server = await serve();
+  // Stepped at once, at the first visit, while the service worker may still be installing.
+  const { opened, page } = await open(server.address);
+  await page.waitForSelector('body[data-ready="true"]');
+  let first;
+  try {
+    await opened.choose('numeral-writer');
+    first = await firstStop(page, FIRST_STEP_MS);
+    await page.click('#step-stop');
+    await opened.waitForEnd();
+  } finally {
+    await server.close();
+  }
+  await assert.rejects(fetch(server.address), 'the server is still there');
+
+  await page.reload();
+  await page.waitForSelector('body[data-ready="true"]');
+  await opened.choose('numeral-writer');
+  assert.equal(await firstStop(page, STEP_MS), first);
+  await stepKey(page, 'F10');
+  await page.waitForFunction((line) => document.getElementById('status').dataset.state === 'stopped' &&
+    Number(document.querySelector('#step-source [aria-current="step"]')?.dataset.line) > line, {}, first);
+  await stepKey(page, 'F8');
+  await opened.waitForEnding('number [1..3099]: ');
+  await page.waitForFunction(() => document.getElementById('status').dataset.state === 'reading');
+  await writeNumeral(opened);
+  assert.deepEqual(await opened.takeProblems(), []);
+  await page.close();
+});
+
 // `server` listening on the port of `address`, where the page's server was; close() ends its
 // connections (`endConnections`) and it.
 function listenInPlace(server, address, endConnections) {

@@ -7,7 +7,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { ExercisePage, launch, serve } from './harness.js';
+import { countStepStops, ExercisePage, launch, serve } from './harness.js';
 import { RunPage } from './run-page.js';
 
 // The compiler's first fetch, with its warm-up, on a loaded machine; a compile after it.
@@ -89,21 +89,7 @@ const nextStop = (before) => opened.page.waitForFunction((count) => window.stepS
 
 // The stops the page has shown so far (counted by the test's own observer of the current line).
 const stopCount = () => opened.page.evaluate(() => window.stepStops);
-async function countStops() {
-  await opened.page.evaluate(() => {
-    window.stepStops = 0;
-    window.stepWatch?.disconnect();
-    window.stepWatch = new MutationObserver((changes) => {
-      for (const change of changes) {
-        if (change.target.getAttribute?.('aria-current') === 'step') {
-          ++window.stepStops;
-        }
-      }
-    });
-    window.stepWatch.observe(document.getElementById('source'),
-      { attributes: true, attributeFilter: ['aria-current'], subtree: true });
-  });
-}
+const countStops = () => countStepStops(opened.page);
 
 // Step pressed beside the source shown; the first stop, at `line`.
 async function step(line, timeout = COMPILE_MS) {
