@@ -157,6 +157,12 @@ test('what runs is what the source pane shows: a kept edit after a reload, an ed
   await runs.openEditor();
   const edited = '#include <cstdio>\nint main() { std::printf("the kept edit\\n"); }\n';
   await runs.runSource(edited, ['ended']);
+  // The compiler's line goes with the editor, when another exercise is chosen.
+  const compilerLine = () => page.$eval('#compiler-status', (line) => line.hidden);
+  assert.equal(await compilerLine(), false);
+  await runs.choose('word-backwards');
+  assert.equal(await page.$eval('#editor', (editor) => editor.hidden), true);
+  assert.equal(await compilerLine(), true);
   await page.reload();
   await page.waitForSelector('body[data-ready="true"]');
   await runs.choose('numeral-writer');
@@ -171,7 +177,8 @@ test('what runs is what the source pane shows: a kept edit after a reload, an ed
   const ran = await runs.waitForRun(run, ['ended'], FIRST_COMPILE_MS);
   assert.equal(ran.text, 'numeral-writer has ended.');
   assert.equal(await opened.screen(), 'the kept edit');
-  // Run it again runs what ran.
+  // Run it again runs what ran, not what the editor has come to hold since.
+  await runs.pasteSource('#include <cstdio>\nint main() { std::printf("a later edit\\n"); }\n');
   await page.click('#again');
   await runs.waitForRun(ran.run, ['ended'], COMPILE_MS);
   assert.equal(await opened.screen(), 'the kept edit');

@@ -83,24 +83,35 @@ test('the pause waits for a key, and the program runs until then', async () => {
   await expectNoProblems();
 });
 
-test('cls clears what the terminal showed before', async () => {
-  // Text on the terminal before numeral-object-reader starts, as a console window has it.
-  await page.page.evaluate(() => {
-    const { terminal } = window.exercisePage;
-    const reset = terminal.reset.bind(terminal);
-    terminal.reset = () => {
-      reset();
-      terminal.write('text from before\n'.repeat(40));
-      terminal.reset = reset;
-    };
-  });
-  await page.choose('numeral-object-reader');
-  const screen = await page.waitForEnding('(M, D, C, L, X, V or I):');
-  assert.doesNotMatch(screen, /text from before/);
-  assert.match(screen, /^\n {9}Program for converting Roman digits/);
-  await page.press('c', 'Control');
-  await page.waitForEnd();
-  await expectNoProblems();
+test('cls clears what the terminal showed before the program\'s start, and only cls does', async (t) => {
+  // Text on the terminal between the page's own reset at a run's start and the program's first
+  // output, as a console window has text from before: numeral-object-reader clears it with cls,
+  // word-backwards (which does not clear) keeps it.
+  for (const [program, prompt, cleared, start] of [
+    ['numeral-object-reader', '(M, D, C, L, X, V or I):', true, /^\n {9}Program for converting Roman digits/],
+    ['word-backwards', ' Wywedete niz: ', false, /^(text from before\n){40}/],
+  ]) {
+    await t.test(program, async () => {
+      await page.page.evaluate(() => {
+        const { terminal } = window.exercisePage;
+        const write = terminal.write.bind(terminal);
+        terminal.write = (data, ...rest) => {
+          write(data, ...rest);
+          if (typeof data === 'string' && data.startsWith('\x1bc')) {
+            write('text from before\n'.repeat(40));
+            terminal.write = write;
+          }
+        };
+      });
+      await page.choose(program);
+      const screen = await page.waitForEnding(prompt);
+      assert.equal(/text from before/.test(screen), !cleared, screen);
+      assert.match(screen, start);
+      await page.press('c', 'Control');
+      await page.waitForEnd();
+      await expectNoProblems();
+    });
+  }
 });
 
 test('title names the page and the heading; colours 14 and 15 are bright yellow and white', async () => {

@@ -28,29 +28,59 @@ after(async () => {
   await browser?.close();
 });
 
+// Every cell of the terminal's screen in its default colours, or the first that is not.
+const colouredCell = (page) => page.evaluate(() => {
+  const buffer = window.exercisePage.terminal.buffer.active;
+  for (let y = 0; y < buffer.length; ++y) {
+    const row = buffer.getLine(y);
+    for (let x = 0; x < row.length; ++x) {
+      const cell = row.getCell(x);
+      if (cell.getChars() !== '' && (!cell.isFgDefault() || !cell.isBgDefault())) {
+        return `${JSON.stringify(cell.getChars())} at ${x},${y}`;
+      }
+    }
+  }
+  return null;
+});
+
 test('a run replaced while it writes leaves none of its output, colours or title behind', async (t) => {
   const census = dialogueOf('figure-census');
-  for (const [how, replace, program] of [
-    ['another exercise', () => runs.choose('word-backwards'), 'word-backwards'],
-    ['Back', async () => {
-      const { run } = await runs.status();
-      await opened.page.evaluate(() => history.back());
-      await runs.waitForRun(run, LIVE_STATES);
-    }, 'numeral-writer'],
+  // The census writing its lines fast; radix-trace at its prompt, in its yellow and under the
+  // title it gave the window.
+  const writing = async () => {
+    await runs.choose('numeral-writer');
+    await opened.waitForEnding(PROMPT);
+    await runs.choose('figure-census');
+    await opened.waitForEnding(shown(census.turns[0].prompt));
+    await opened.type('1\n2000000\n');
+    await opened.waitForScreen((screen) => /Chisloto \d{4,}/.test(screen), 'the census under way');
+  };
+  const coloured = async () => {
+    await runs.choose('radix-trace');
+    await opened.waitForEnding(firstPrompt('radix-trace'));
+    assert.notEqual(await colouredCell(opened.page), null, 'radix-trace writes in a colour of its own');
+    assert.doesNotMatch(await opened.page.title(), /^radix-trace – /, 'radix-trace titles the window');
+  };
+  const back = async () => {
+    const { run } = await runs.status();
+    await opened.page.evaluate(() => history.back());
+    await runs.waitForRun(run, LIVE_STATES);
+  };
+  for (const [how, before, replace, program] of [
+    ['another exercise', writing, () => runs.choose('word-backwards'), 'word-backwards'],
+    ['Back', writing, back, 'numeral-writer'],
+    ['another exercise, after colours and a title', coloured, () => runs.choose('word-backwards'), 'word-backwards'],
   ]) {
     await t.test(how, async () => {
-      await runs.choose('numeral-writer');
-      await opened.waitForEnding(PROMPT);
-      await runs.choose('figure-census');
-      await opened.waitForEnding(shown(census.turns[0].prompt));
-      await opened.type('1\n2000000\n');
-      await opened.waitForScreen((screen) => /Chisloto \d{4,}/.test(screen), 'the census under way');
+      await before();
       await replace();
       await opened.waitForEnding(firstPrompt(program));
-      // The census's queued lines drawn after the replacement would come after the prompt.
+      // The replaced run's queued lines drawn after the replacement would come after the prompt.
       await new Promise((resolve) => setTimeout(resolve, 500));
       assert.equal(await opened.screen(), nativeStart(program));
+      assert.equal(await colouredCell(opened.page), null);
       assert.equal(await opened.page.$eval('#heading', (heading) => heading.textContent), program);
+      assert.match(await opened.page.title(), new RegExp(`^${program} – `));
       const { run } = await runs.status();
       await opened.press('c', 'Control');
       await runs.waitForRun(run - 1, ['interrupted']);
