@@ -52,11 +52,18 @@ const typedKey = (character) =>
 
 class WebDriverError extends Error {}
 
+// WebKit ends a page under automation whose web process has crashed or stopped answering (as on
+// a machine starved of processor time): the script running then comes back unparsed, and every
+// later command finds no session. run-tests runs a test file once more after this text.
+const PAGE_LOST = 'WebKit lost the page (its web process crashed or stopped answering)';
+const LOSS = /Could not parse script result|page crash or hang/;
+
 class WebKitBrowser {
   constructor(base, session) {
     this.base = base;
     this.session = session;
     this.current = null;
+    this.lost = false; // whether WebKit has lost a page of this session (PAGE_LOST)
   }
 
   async command(method, where, body) {
@@ -67,7 +74,9 @@ class WebKitBrowser {
     });
     const { value } = await response.json();
     if (!response.ok) {
-      throw new WebDriverError(`WebDriver ${method} ${where}: ${value?.error}: ${value?.message}`);
+      const told = `WebDriver ${method} ${where}: ${value?.error}: ${value?.message}`;
+      this.lost ||= LOSS.test(told);
+      throw new WebDriverError(this.lost ? `${PAGE_LOST}: ${told}` : told);
     }
     return value;
   }
