@@ -93,6 +93,11 @@ self.addEventListener('message', (event) => {
 });
 
 self.addEventListener('activate', (event) => {
+  // The pages open now are taken over at once, but not waited for: a program's worker that waits
+  // for a line of input (blocked in Atomics.wait) cannot answer, and Firefox would hold the
+  // activation, and with it every load of the page, a reload too, until it does. One not taken
+  // over is served by this worker at its next load.
+  self.clients.claim().catch(() => {});
   event.waitUntil(
     (async () => {
       for (const name of await caches.keys()) {
@@ -108,7 +113,6 @@ self.addEventListener('activate', (event) => {
           await precompiled.delete(request);
         }
       }
-      await self.clients.claim();
     })(),
   );
 });

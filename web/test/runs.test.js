@@ -95,17 +95,17 @@ test('a source that cannot be fetched, and a worker that cannot start, say so an
     const fetchAsUsual = window.fetch;
     window.failures = 0;
     window.fetch = (resource, options) => {
-      if (window.failures === 0 && String(resource).includes('source/bases/radix_trace.cpp')) {
+      if (window.failures === 0 && String(resource).includes('source/bases/base_two_both_ways.cpp')) {
         ++window.failures;
         return Promise.resolve(new Response('not here', { status: 404, statusText: 'Not Found' }));
       }
       return fetchAsUsual(resource, options);
     };
   });
-  await runs.choose('radix-trace');
+  await runs.choose('base-two-both-ways');
   await page.waitForSelector('#source-error:not([hidden])');
   assert.equal(await page.$eval('#source-error-text', (text) => text.textContent),
-    'The source of radix-trace could not be loaded (404 Not Found).');
+    'The source of base-two-both-ways could not be loaded (404 Not Found).');
   assert.equal(await page.$eval('#code', (code) => code.textContent), '');
   await page.click('#source-retry');
   await page.waitForFunction(() => document.getElementById('code').textContent.includes('main'));
