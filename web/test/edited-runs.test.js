@@ -6,32 +6,19 @@
 // what runs is what the source pane shows. Needs the web build (build/web/site) and the release
 // build's dialogue table.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import { ExercisePage, launch, LIVE_STATES, serve } from './harness.js';
-import { dialogueOf, firstPrompt, playDialogue, RunPage, shown } from './run-page.js';
+import { LIVE_STATES } from './harness.js';
+import {
+  COMPILE_MS, dialogueOf, FIRST_COMPILE_MS, firstPrompt, openPageForTests, playDialogue, shown,
+} from './run-page.js';
 
 const PROMPT = 'Please enter number [1..3099]: ';
-// The compiler's first fetch, with its warm-up, on a loaded machine; a compile after it.
-const FIRST_COMPILE_MS = 240000;
-const COMPILE_MS = 60000;
 
-let browser;
-let server;
 let opened;
 let runs;
 
-before(async () => {
-  browser = await launch();
-  server = await serve();
-  opened = await ExercisePage.open(browser.browser, server.address);
-  runs = new RunPage(opened);
-});
-
-after(async () => {
-  await server?.close();
-  await browser?.close();
-});
+openPageForTests((page) => ({ opened, runs } = page));
 
 test('the editor and the compiler come only with an edit; the compiler warms up', async () => {
   await runs.choose('numeral-writer');

@@ -5,32 +5,18 @@
 // for a link; a warning marked while the program runs. Needs the web build (build/web/site).
 // The tests go in order on one page, as a learner's visit goes.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import { ExercisePage, launch, serve } from './harness.js';
-import { RunPage } from './run-page.js';
+import { ExercisePage, launch } from './harness.js';
+import { COMPILE_MS, FIRST_COMPILE_MS, openPageForTests, RunPage } from './run-page.js';
 import * as windows1251 from './windows1251.js';
-
-// The compiler's first fetch, with its warm-up, on a loaded machine; a compile after it.
-const FIRST_COMPILE_MS = 240000;
-const COMPILE_MS = 60000;
 
 let browser;
 let server;
 let opened;
 let runs;
 
-before(async () => {
-  browser = await launch();
-  server = await serve();
-  opened = await ExercisePage.open(browser.browser, server.address);
-  runs = new RunPage(opened);
-});
-
-after(async () => {
-  await server?.close();
-  await browser?.close();
-});
+openPageForTests((page) => ({ browser, server, opened, runs } = page));
 
 const editorText = (page = opened.page) => page.evaluate(() => window.exercisePage.editor()?.text ?? null);
 const ownNames = (page = opened.page) =>

@@ -1,11 +1,12 @@
-// What the tests of runs (runs.test.js, edited-runs.test.js) share: the page's run as its status
-// line tells it (data-state, data-run), the dialogue table, and the editor driven as a learner
-// drives it.
+// What the tests of runs (runs, edited-runs, own-programs, windows-programs, stepping-page)
+// share: the page open in a browser of their own, the page's run as its status line tells it
+// (data-state, data-run), the dialogue table, and the editor driven as a learner drives it.
 import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
 import path from 'node:path';
+import { after, before } from 'node:test';
 
-import { ROOT } from './harness.js';
+import { ExercisePage, launch, ROOT, serve } from './harness.js';
 import * as windows1251 from './windows1251.js';
 
 const NATIVE = process.env.EXERCISES_NATIVE_DIR ?? path.join(ROOT, 'build/release/bin');
@@ -15,6 +16,28 @@ export const shown = (text) => windows1251.decode(bytesOf(text));
 export const table = JSON.parse(execFileSync(path.join(NATIVE, 'dialogue-table'), { encoding: 'latin1' }));
 export const dialogueOf = (program) => table.find((entry) => entry.program === program);
 export const firstPrompt = (program) => shown(dialogueOf(program).turns[0].prompt);
+
+// The compiler's first fetch, with its warm-up, on a loaded machine; a compile after it.
+export const FIRST_COMPILE_MS = 240000;
+export const COMPILE_MS = 60000;
+
+// For the tests of a file: before them, a browser of its own with the page served and open in it,
+// handed to `take` as { browser, server, opened (its ExercisePage), runs (its RunPage) }; after
+// them, the server and the browser closed.
+export function openPageForTests(take) {
+  let browser;
+  let server;
+  before(async () => {
+    browser = await launch();
+    server = await serve();
+    const opened = await ExercisePage.open(browser.browser, server.address);
+    take({ browser, server, opened, runs: new RunPage(opened) });
+  });
+  after(async () => {
+    await server?.close();
+    await browser?.close();
+  });
+}
 
 // What the native program shows up to its first prompt, as the terminal shows it: tabs to the
 // next multiple of 8 columns, no blanks at the ends of lines.

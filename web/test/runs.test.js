@@ -4,29 +4,17 @@
 // leave no workers behind. Needs the web build (build/web/site) and the release build's native
 // programs and dialogue table.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import { ENGINE, ExercisePage, launch, LIVE_STATES, serve } from './harness.js';
-import { dialogueOf, firstPrompt, nativeStart, RunPage, shown } from './run-page.js';
+import { ENGINE, LIVE_STATES } from './harness.js';
+import { dialogueOf, firstPrompt, nativeStart, openPageForTests, shown } from './run-page.js';
 
 const PROMPT = 'Please enter number [1..3099]: ';
 
-let browser;
-let server;
 let opened;
 let runs;
 
-before(async () => {
-  browser = await launch();
-  server = await serve();
-  opened = await ExercisePage.open(browser.browser, server.address);
-  runs = new RunPage(opened);
-});
-
-after(async () => {
-  await server?.close();
-  await browser?.close();
-});
+openPageForTests((page) => ({ opened, runs } = page));
 
 // Every cell of the terminal's screen in its default colours, or the first that is not.
 const colouredCell = (page) => page.evaluate(() => {

@@ -5,31 +5,15 @@
 // current line marked for a screen reader; and how fast a step answers. Needs the web build
 // (build/web/site) and the release build's dialogue table.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import { countStepStops, ExercisePage, launch, serve } from './harness.js';
-import { RunPage } from './run-page.js';
+import { countStepStops } from './harness.js';
+import { COMPILE_MS, FIRST_COMPILE_MS, openPageForTests } from './run-page.js';
 
-// The compiler's first fetch, with its warm-up, on a loaded machine; a compile after it.
-const FIRST_COMPILE_MS = 240000;
-const COMPILE_MS = 60000;
-
-let browser;
-let server;
 let opened;
 let runs;
 
-before(async () => {
-  browser = await launch();
-  server = await serve();
-  opened = await ExercisePage.open(browser.browser, server.address);
-  runs = new RunPage(opened);
-});
-
-after(async () => {
-  await server?.close();
-  await browser?.close();
-});
+openPageForTests((page) => ({ opened, runs } = page));
 
 // The stepping view as it is: the current line, the call stack, the variables (name: value) and
 // those marked changed.
@@ -91,6 +75,9 @@ const nextStop = (before) => opened.page.waitForFunction((count) => window.stepS
 const stopCount = () => opened.page.evaluate(() => window.stepStops);
 const countStops = () => countStepStops(opened.page);
 
+// A click on the number of line `line`, which sets or clears its breakpoint.
+const toggleBreakpoint = (line) => opened.page.click(`#step-source li[data-line="${line}"] .line-number`);
+
 // Step pressed beside the source shown; the first stop, at `line`.
 async function step(line, timeout = COMPILE_MS) {
   await countStops();
@@ -136,7 +123,7 @@ test('numeral-writer stepped to its read, 1994 typed, an and chislo in the table
 test('a breakpoint in the loop stops at each pass, with its values; cleared, the run goes on', async () => {
   await runs.choose('numeral-writer');
   await step(11);
-  await opened.page.click('#step-source li[data-line="42"] .line-number');
+  await toggleBreakpoint(42);
   assert.equal(await opened.page.$eval('#step-source li[data-line="42"] .line-number',
     (button) => button.getAttribute('aria-pressed')), 'true');
   await key('F8');
@@ -149,7 +136,7 @@ test('a breakpoint in the loop stops at each pass, with its values; cleared, the
     assert.equal(at.variables.an, an);
     if (an === '1') {
       assert.equal(at.variables.str, '{"IV", "XC", "CM", "M", "", "", ""}');
-      await opened.page.click('#step-source li[data-line="42"] .line-number');
+      await toggleBreakpoint(42);
     }
     const before = await stopCount();
     await key('F8');
@@ -167,7 +154,7 @@ test('a breakpoint in the loop stops at each pass, with its values; cleared, the
 test('Into and Out of ogledalo in symmetry-recursive, with the call stack and the parameters', async () => {
   await runs.choose('symmetry-recursive');
   await step(18);
-  await opened.page.click('#step-source li[data-line="36"] .line-number');
+  await toggleBreakpoint(36);
   await key('F8');
   await runs.waitForRun(0, ['reading']);
   await opened.type('123\n');
@@ -193,7 +180,7 @@ test('Into and Out of ogledalo in symmetry-recursive, with the call stack and th
   await opened.page.waitForFunction((count) => window.stepStops > count, {}, before);
   const out = await view();
   assert.ok(out.stack.length < 3, out.stack.join(', '));
-  await opened.page.click('#step-source li[data-line="36"] .line-number');
+  await toggleBreakpoint(36);
   await key('F8');
   await opened.waitForEnding('<y/n>: ');
   assert.match(await opened.screen(), /ogledalen wid: 321\n/);

@@ -5,32 +5,15 @@
 // named at its line. The programs are written as a learner writes them. Needs the web build
 // (build/web/site).
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import { ExercisePage, launch, serve } from './harness.js';
-import { RunPage } from './run-page.js';
+import { COMPILE_MS, FIRST_COMPILE_MS, openPageForTests } from './run-page.js';
 
-// The compiler's first fetch, with its warm-up, on a loaded machine; a compile after it.
-const FIRST_COMPILE_MS = 240000;
-const COMPILE_MS = 60000;
-
-let browser;
-let server;
 let opened;
 let runs;
 let compiled = false;
 
-before(async () => {
-  browser = await launch();
-  server = await serve();
-  opened = await ExercisePage.open(browser.browser, server.address);
-  runs = new RunPage(opened);
-});
-
-after(async () => {
-  await server?.close();
-  await browser?.close();
-});
+openPageForTests((page) => ({ opened, runs } = page));
 
 // A new program of one's own with `source` in its editor, run (Ctrl-Enter); the run's status
 // once it is in one of `states`.
