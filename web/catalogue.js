@@ -463,8 +463,8 @@ export const TEXTS = Object.freeze({
     bg: 'Компилаторът се подготвя: компилира първа програма…',
   },
   'compiler.headers': {
-    en: 'The compiler is getting ready: precompiling the standard headers…',
-    bg: 'Компилаторът се подготвя: предварително компилира стандартните заглавни файлове…',
+    en: 'The compiler is getting ready: fetching the precompiled headers…',
+    bg: 'Компилаторът се подготвя: изтегля предварително компилираните заглавни файлове…',
   },
   'compiler.ready': {
     en: 'The compiler is ready.',

@@ -3,20 +3,20 @@
 // suite's own flags and link it with the console layer (library/) into a wasm32-wasi program.
 // The messages it takes and sends are those of messages.js (Compiler).
 //
-// Warming up builds a precompiled header of the standard headers the exercises use, which every
-// compile then reads instead of parsing them again (a compile of an exercise takes a second or
-// two with it, four or more without), and compiles a small program with it: the first compile in
-// a worker is the slow one. The header is written to standard output: the compiler's file system
-// copies a file whole at each write, which made writing it into a file take minutes.
+// Warming up fetches the precompiled header of the standard headers the exercises use, which the
+// build made with this compiler (precompiled.js) and which every compile then reads instead of
+// parsing them again (a compile of an exercise takes a second or two with it, four or more
+// without), and compiles a small program with it: the first compile in a worker is the slow one.
 import { runClang, Exit } from './compiler/bundle.js';
 import { Compiler } from './messages.js';
+import { PRECOMPILED } from './precompiled.js';
 import { steppingCopy } from './stepping.js';
 
 // Written here by the build: the flags the suite's programs are built with for the page
-// (language: the target, the build type's, the standard; warning; link), and the compiler's
-// version, which a precompiled header is kept under.
+// (language: the target, the build type's, the standard; warning; link), and where the
+// precompiled headers it made are, by their names.
 const FLAGS = @EXERCISES_COMPILER_FLAGS@;
-const COMPILER_VERSION = '@EXERCISES_COMPILER_VERSION@';
+const PRECOMPILED_FILES = @EXERCISES_PRECOMPILED_FILES@;
 // The compiler's warnings are shown, and the program runs all the same: an edited exercise gets
 // the suite's own warnings, a learner's own program those of a first course's compiler, and
 // Windows' headers (windows.h, conio.h, bits/stdc++.h) over the console layer. Its Windows-1251
@@ -27,21 +27,8 @@ const OWN_FLAGS = [...FLAGS.language, '-Wall', '-Wextra', '-Wno-invalid-source-e
   '-I/exercise/windows', '-I/exercise/include'];
 const LINK_FLAGS = ['-Wl,--whole-archive', '/exercise/lib/libconsole.a', '-Wl,--no-whole-archive', ...FLAGS.link];
 const OWN_LINK_FLAGS = [...LINK_FLAGS, '/exercise/lib/libwindows.a'];
-// The header is built with the flags that make it what it is (not the warnings).
-const PRECOMPILED_FLAGS = FLAGS.language;
 const HEADERS = ['console.h', 'code_page_tables.h', 'credits.h', 'stepping.h'];
 const WINDOWS_HEADERS = ['windows.h', 'conio.h', 'bits/stdc++.h'];
-const STANDARD = ['algorithm', 'cctype', 'cmath', 'cstddef', 'cstdint', 'cstdlib', 'cstring', 'iomanip',
-  'iostream', 'limits', 'locale', 'ostream', 'string', 'string_view'];
-const PRECOMPILED = 'standard.h';
-// For a stepping build, the console layer's header too: its declarations (its code pages'
-// tables) are then no part of the syntax tree the compiler writes out of a program, which is
-// 12 MB with them and half a megabyte without. A learner's own program does not include it (it
-// may have its names for its own), and may include <bits/stdc++.h>, the whole library: its
-// stepping build has that precompiled (a tree of 290 MB without, 60 KB with).
-const STEPPING_PRECOMPILED = 'standard-console.h';
-const OWN_STEPPING_PRECOMPILED = 'whole-library.h';
-const PRECOMPILED_CACHE = 'precompiled-headers';
 
 const site = new URL('./', import.meta.url);
 const decoder = new TextDecoder();
@@ -50,7 +37,7 @@ let include = null; // the tree of /exercise/include: the console layer's header
 let windows = null; // the tree of /exercise/windows: Windows' headers for a learner's program
 let library = null;
 let windowsLibrary = null;
-let precompiled = null; // {header, pch}: the standard headers, and as the compiler built them
+let precompiled = null; // {name, header, pch}: the standard headers, and as the compiler built them
 const steppingPrecompiled = {}; // by name, the promise of a stepping build's, at the first Step
 
 async function fetchBytes(path) {
@@ -85,6 +72,9 @@ async function clang(args, tree, output = null) {
 
 async function warm() {
   const started = performance.now();
+  // The precompiled header is fetched beside the compiler's own files.
+  const standard = fetchPrecompiled(PRECOMPILED.standard);
+  standard.catch(() => {}); // (told where it is awaited)
   // With no command, the toolchain only fetches its files (and compiles its modules).
   await runClang(null, {}, {
     fetchProgress: ({ doneLength, totalLength }) => postMessage({ type: Compiler.PROGRESS, done: doneLength, total: totalLength }),
@@ -96,7 +86,7 @@ async function warm() {
   windowsLibrary = windowsArchive;
   include = tree(HEADERS, texts);
   windows = tree(WINDOWS_HEADERS, texts.slice(HEADERS.length));
-  precompiled = await keptPrecompiled(PRECOMPILED, standardHeader());
+  precompiled = await standard;
   // A first compile in the worker is slower than the next ones: it is done now, on a program
   // that uses what the exercises use, while the learner reads and types; unless the learner has
   // already asked for one, which then comes first.
@@ -124,55 +114,11 @@ function tree(paths, contents) {
   return root;
 }
 
-const standardHeader = () => STANDARD.map((name) => `#include <${name}>\n`).join('');
-
-// The precompiled header `name` of `text` as the browser keeps it (Cache Storage, one for this
-// compiler, these headers and flags), or built and kept there.
-async function keptPrecompiled(name, text, search = []) {
-  const header = new TextEncoder().encode(text);
-  const key = new URL(`compiler/${name}.pch?${new URLSearchParams({ compiler: COMPILER_VERSION,
-    flags: PRECOMPILED_FLAGS.join(' '), headers: text })}`, site);
-  let cache = null;
-  try {
-    cache = await caches.open(PRECOMPILED_CACHE);
-    const kept = await cache.match(key);
-    if (kept !== undefined) {
-      return { header, pch: new Uint8Array(await kept.arrayBuffer()) };
-    }
-  } catch {
-    cache = null; // no Cache Storage here (not a secure context): built at each visit
-  }
-  const built = await precompile(name, header, search);
-  if (built !== null && cache !== null) {
-    try {
-      // The one kept of an older compiler, or of other headers, goes.
-      for (const old of await cache.keys()) {
-        if (new URL(old.url).pathname === key.pathname) {
-          await cache.delete(old);
-        }
-      }
-      await cache.put(key, new Response(built.pch));
-    } catch (error) {
-      console.warn(`The precompiled header could not be kept: ${error?.message ?? error}`);
-    }
-  }
-  return built;
-}
-
-// The precompiled header `name` of `header` (standard headers, and the console layer's), found
-// in the folders of `search`, or null when the compiler could not build it (a compile then
-// parses the headers itself).
-async function precompile(name, header, search) {
-  postMessage({ type: Compiler.STAGE, key: 'compiler.headers' });
-  const pieces = [];
-  // At the place where a compile finds it: the compiler checks the header beside its build.
-  const { files, errors } = await clang([...PRECOMPILED_FLAGS, ...search, '-x', 'c++-header',
-    `/exercise/pch/${name}`, '-o', '-'], { exercise: { include, windows, pch: { [name]: header } } }, pieces);
-  if (files === null) {
-    console.warn(`The standard headers could not be precompiled:\n${errors}`);
-    return null;
-  }
-  return { header, pch: joined(pieces) };
+// The precompiled header `header` (one of PRECOMPILED) as the build made it: the header's text
+// and its precompiled bytes. The service worker keeps it with the compiler's files.
+async function fetchPrecompiled(header) {
+  return { name: header.name, header: new TextEncoder().encode(header.text),
+    pch: await fetchBytes(PRECOMPILED_FILES[header.name]) };
 }
 
 // The bytes of `pieces`, one after another.
@@ -210,22 +156,22 @@ async function compile(file, source, own = false, stepping = false) {
     tree.exercise.windows = windows;
     tree.exercise.lib['libwindows.a'] = windowsLibrary;
   }
-  let header = PRECOMPILED;
   let headers = precompiled;
   if (stepping) {
-    header = own ? OWN_STEPPING_PRECOMPILED : STEPPING_PRECOMPILED;
-    steppingPrecompiled[header] ??= own
-      ? keptPrecompiled(header, '#include <bits/stdc++.h>\n', ['-I/exercise/windows'])
-      : keptPrecompiled(header, `#include "console.h"\n${standardHeader()}`, ['-I/exercise/include']);
-    headers = (await steppingPrecompiled[header]) ?? precompiled;
-    if (headers === precompiled) {
-      header = PRECOMPILED;
+    const header = own ? PRECOMPILED.steppingOwn : PRECOMPILED.steppingExercise;
+    if (steppingPrecompiled[header.name] === undefined) {
+      postMessage({ type: Compiler.STAGE, key: 'compiler.headers' });
+      steppingPrecompiled[header.name] = fetchPrecompiled(header);
+    }
+    try {
+      headers = await steppingPrecompiled[header.name];
+    } catch (error) {
+      delete steppingPrecompiled[header.name]; // fetched again at the next Step
+      throw error;
     }
   }
-  if (headers !== null) {
-    tree.exercise.pch = { [header]: headers.header, [`${header}.pch`]: headers.pch };
-    flags.push('-include-pch', `/exercise/pch/${header}.pch`);
-  }
+  tree.exercise.pch = { [headers.name]: headers.header, [`${headers.name}.pch`]: headers.pch };
+  flags.push('-include-pch', `/exercise/pch/${headers.name}.pch`);
   let steps = null;
   if (stepping) {
     // The tree of the program's own declarations only: those of the precompiled header are not

@@ -9,7 +9,8 @@
 //
 // A new build's worker waits until the page is loaded again (a reload, or a new visit) before it
 // takes over, so that one page never mixes the files of two builds; at its activation it deletes
-// what the page no longer uses (the caches of older builds and of older compilers).
+// what the page no longer uses (the caches of older builds and of older compilers, and what the
+// compiler's cache holds of files its build no longer has).
 //
 // The compiler the page runs for an edited exercise (compiler/, tens of MB) is not fetched at the
 // install: the page fetches it when the learner first edits, and the worker keeps it then, in a
@@ -32,9 +33,9 @@ const ISOLATION_HEADERS = {
 };
 // How long a request waits for the network before the kept copy answers it, in milliseconds.
 const NETWORK_TIMEOUT = 3000;
-// The cache the compiler's page side keeps its precompiled header in, under the compiler's
-// version (compiler-worker.js).
-const PRECOMPILED_CACHE = 'precompiled-headers';
+// Where an older build's compiler worker kept the precompiled headers it built itself (the build
+// makes them now, and they are compiler files): deleted at the activation.
+const OLD_PRECOMPILED_CACHE = 'precompiled-headers';
 // Responses that have no body, whatever they came with.
 const NULL_BODY_STATUSES = new Set([101, 103, 204, 205, 304]);
 
@@ -106,11 +107,13 @@ self.addEventListener('activate', (event) => {
           await caches.delete(name);
         }
       }
-      // The precompiled header of an older compiler, which the page would build again anyway.
-      const precompiled = await caches.open(PRECOMPILED_CACHE);
-      for (const request of await precompiled.keys()) {
-        if (new URL(request.url).searchParams.get('compiler') !== SITE.compiler.version) {
-          await precompiled.delete(request);
+      await caches.delete(OLD_PRECOMPILED_CACHE);
+      // The compiler's files that this build no longer has (the precompiled headers of an older
+      // build, which are named after their contents).
+      const compiler = await caches.open(COMPILER_CACHE);
+      for (const request of await compiler.keys()) {
+        if (!COMPILER.has(request.url)) {
+          await compiler.delete(request);
         }
       }
     })(),

@@ -201,33 +201,35 @@ test('with the server gone, an edited exercise compiles and runs from what the s
   assert.deepEqual(await opened.takeProblems(), []);
 });
 
-// What the page keeps in Cache Storage's precompiled-headers: for each entry, its address, its
-// size and its first four bytes (Clang's precompiled headers begin with "CPCH").
+// The precompiled headers the page keeps with the compiler's files (the service worker's cache
+// compiler-VERSION): for each, its address, its size and its first four bytes (Clang's
+// precompiled headers begin with "CPCH").
 const keptHeaders = () => opened.page.evaluate(async () => {
-  const cache = await caches.open('precompiled-headers');
   const kept = [];
-  for (const request of await cache.keys()) {
-    const bytes = new Uint8Array(await (await cache.match(request)).arrayBuffer());
-    kept.push({ url: request.url, size: bytes.length, start: String.fromCharCode(...bytes.subarray(0, 4)) });
+  for (const name of (await caches.keys()).filter((cache) => cache.startsWith('compiler-'))) {
+    const cache = await caches.open(name);
+    for (const request of (await cache.keys()).filter((key) => key.url.endsWith('.pch'))) {
+      const bytes = new Uint8Array(await (await cache.match(request)).arrayBuffer());
+      kept.push({ cache: name, url: request.url, size: bytes.length, start: String.fromCharCode(...bytes.subarray(0, 4)) });
+    }
   }
   return kept;
 });
 
 // Last, as it spoils what the page keeps (and one more visit, here with the server gone, costs
 // little: the compile it waits for fails at once).
-test('the precompiled header is built as the compiler warms up, kept, and read by the compiles of a later visit', async () => {
+test('the precompiled header the build made comes with the compiler, is kept, and is read by the compiles of a later visit', async () => {
   const { page } = opened;
   const kept = await keptHeaders();
   assert.equal(kept.length, 1, JSON.stringify(kept));
+  assert.match(kept[0].url, /\/compiler\/standard\.h-[0-9a-f]{12}\.pch$/);
   assert.equal(kept[0].start, 'CPCH', 'a precompiled header of Clang\'s');
   assert.ok(kept[0].size > 1e6, `the standard headers precompiled: ${kept[0].size} bytes`);
   // Spoilt where the page keeps it, it spoils the compiles of the next visit, which read it
-  // instead of building their own: a page that did not use it, or built it afresh, would run.
-  await page.evaluate(async () => {
-    const cache = await caches.open('precompiled-headers');
-    const [key] = await cache.keys();
-    await cache.put(key, new Response('not a precompiled header'));
-  });
+  // instead of parsing the headers: a page that did not use it, or fetched it afresh, would run.
+  await page.evaluate(async ({ cache, url }) => {
+    await (await caches.open(cache)).put(url, new Response('not a precompiled header'));
+  }, kept[0]);
   await page.reload();
   await page.waitForSelector('body[data-ready="true"]');
   await opened.choose('word-backwards');
@@ -238,6 +240,6 @@ test('the precompiled header is built as the compiler warms up, kept, and read b
     /^Compiled in/.test(document.getElementById('compiler-status').textContent), { timeout: FIRST_TIMEOUT_MS });
   assert.equal(await opened.state(), 'compile-error', 'the compile read the spoilt header');
   assert.match(await page.$eval('#problems', (problems) => problems.textContent), /standard\.h\.pch/);
-  assert.equal((await keptHeaders())[0].size, 'not a precompiled header'.length, 'not built again');
+  assert.equal((await keptHeaders())[0].size, 'not a precompiled header'.length, 'not fetched again');
   assert.deepEqual(await opened.takeProblems(), []);
 });

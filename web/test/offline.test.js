@@ -340,30 +340,44 @@ test('a new build\'s worker takes over at the next load of the page, and deletes
     const built = JSON.parse(/^const SITE = (.*?);$/ms.exec(worker)[1]);
     const site = `exercises-${built.version}`;
     const compiler = `compiler-${built.compiler.version}`;
-    // What the page of this build keeps as it is used: the compiler and its precompiled header.
-    await page.evaluate(async (compilerCache) => {
-      await (await caches.open(compilerCache)).put('compiler/bundle.js', new Response('the compiler'));
-      const precompiled = await caches.open('precompiled-headers');
-      await precompiled.put(`compiler/standard.h.pch?compiler=${compilerCache.slice('compiler-'.length)}`, new Response('pch'));
-    }, compiler);
+    // What the page of this build keeps as it is used: the compiler's files, a precompiled header
+    // among them; and what older builds kept: an older compiler's files, and the precompiled
+    // headers their compiler worker built itself.
+    const header = built.compiler.files.find((file) => /^compiler\/standard\.h-[0-9a-f]+\.pch$/.test(file));
+    assert.ok(header !== undefined, built.compiler.files.join(', '));
+    await page.evaluate(async (compilerCache, pch) => {
+      const kept = await caches.open(compilerCache);
+      await kept.put('compiler/bundle.js', new Response('the compiler'));
+      await kept.put(pch, new Response('the precompiled header'));
+      await (await caches.open('compiler-older')).put('compiler/bundle.js', new Response('an older compiler'));
+      await (await caches.open('precompiled-headers')).put('compiler/standard.h.pch?compiler=older', new Response('pch'));
+    }, compiler, header);
     const cacheNames = () => page.evaluate(async () => (await caches.keys()).sort());
-    assert.deepEqual(await cacheNames(), [compiler, site, 'precompiled-headers'].sort());
+    const older = [compiler, 'compiler-older', site, 'precompiled-headers'];
+    assert.deepEqual(await cacheNames(), older.sort());
 
-    // A new build: another version of the site and of the compiler.
-    writeFileSync(path.join(server.folder, 'sw.js'), worker.replace(/("version"\s*:\s*")([^"]+)"/g, '$1$2-next"'));
+    // A new build: another version of the site, with the same compiler and its standard headers
+    // precompiled anew (another file).
+    const anew = header.replace(/-[0-9a-f]+\.pch$/, '-0123456789ab.pch');
+    const next = { ...built, version: `${built.version}-next`,
+      compiler: { ...built.compiler, files: built.compiler.files.map((file) => (file === header ? anew : file)) } };
+    writeFileSync(path.join(server.folder, 'sw.js'),
+      worker.replace(/^const SITE = (.*?);$/ms, () => `const SITE = ${JSON.stringify(next)};`));
     await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
     await page.waitForFunction(async () => (await navigator.serviceWorker.getRegistration()).waiting !== null);
     // While the page is open, it stays with the worker it came with.
     await pause(2000);
     assert.equal(await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).waiting !== null), true);
-    assert.deepEqual(await cacheNames(), [compiler, `${site}-next`, site, 'precompiled-headers'].sort());
+    assert.deepEqual(await cacheNames(), [...older, `${site}-next`].sort());
 
     await page.reload();
     await page.waitForFunction(async () => document.body?.dataset.ready === 'true' &&
       (await navigator.serviceWorker.getRegistration()).waiting === null);
-    assert.deepEqual(await cacheNames(), [`${site}-next`, 'precompiled-headers'].sort());
-    assert.deepEqual(await page.evaluate(async () =>
-      (await (await caches.open('precompiled-headers')).keys()).map((request) => request.url)), []);
+    assert.deepEqual(await cacheNames(), [compiler, `${site}-next`].sort());
+    // Of the compiler's files, the header the new build no longer has went.
+    assert.deepEqual(await page.evaluate(async (compilerCache) =>
+      (await (await caches.open(compilerCache)).keys()).map((request) => new URL(request.url).pathname), compiler),
+    [new URL('compiler/bundle.js', server.address).pathname]);
     assert.equal(await isolated(page), true);
     await opened.choose('word-backwards');
     await opened.waitForEnding(' Wywedete niz: ');

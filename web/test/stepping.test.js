@@ -7,26 +7,23 @@ import { readdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { before, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
+import { PRECOMPILED } from '../precompiled.js';
 import { steppingCopy } from '../stepping.js';
 import { steppedRun, valueOf } from './stepped-run.js';
 
 const ROOT = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..');
 const BUILD = path.join(ROOT, 'build/web');
 const SITE = path.join(BUILD, 'site');
-const PCH = '/exercise/pch/standard.h.pch';
 // A stepping build's, with the console layer's header; a learner's own program's, the whole library.
-const STEPPING_PCH = '/exercise/pch/standard-console.h.pch';
-const OWN_PCH = '/exercise/pch/whole-library.h.pch';
-const STANDARD = ['algorithm', 'cctype', 'cmath', 'cstddef', 'cstdint', 'cstdlib', 'cstring', 'iomanip',
-  'iostream', 'limits', 'locale', 'ostream', 'string', 'string_view'];
+const STEPPING_PCH = `/exercise/pch/${PRECOMPILED.steppingExercise.name}.pch`;
+const OWN_PCH = `/exercise/pch/${PRECOMPILED.steppingOwn.name}.pch`;
 
 let runClang;
 let flags;
-let pch;
-let steppingPch;
-let ownPch;
 const windows = {};
 const include = {};
+// Each precompiled header as the site has it (compiler/NAME-DIGEST.pch), with its header's text.
+const pch = {};
 
 // Runs the page's clang++ on `tree`: the tree it leaves and what it wrote to standard output.
 async function clang(args, tree) {
@@ -44,9 +41,6 @@ async function clang(args, tree) {
   return { files, errors, output: Buffer.concat(output) };
 }
 
-const header = () => Buffer.from(STANDARD.map((name) => `#include <${name}>\n`).join(''));
-const WHOLE = Buffer.from('#include <bits/stdc++.h>\n');
-const consoleHeader = () => Buffer.concat([Buffer.from('#include "console.h"\n'), header()]);
 const treeOf = (file, bytes) => ({
   exercise: {
     include: { ...include },
@@ -55,14 +49,14 @@ const treeOf = (file, bytes) => ({
       'libconsole.a': readFileSync(path.join(SITE, 'library/libconsole.a')),
       'libwindows.a': readFileSync(path.join(SITE, 'library/libwindows.a')),
     },
-    pch: { 'standard.h': header(), 'standard.h.pch': pch, 'standard-console.h': consoleHeader(),
-      'standard-console.h.pch': steppingPch, 'whole-library.h': WHOLE, 'whole-library.h.pch': ownPch },
+    pch: { ...pch },
   },
   [file]: bytes,
 });
 
 before(async () => {
   ({ runClang } = await import(pathToFileURL(path.join(SITE, 'compiler/bundle.js'))));
+  await runClang(null, {}, { fetchProgress: () => {} });
   flags = JSON.parse(readFileSync(path.join(BUILD, 'web/compiler-flags.json'), 'utf8'));
   for (const name of readdirSync(path.join(SITE, 'library/include'))) {
     include[name] = readFileSync(path.join(SITE, 'library/include', name));
@@ -71,17 +65,14 @@ before(async () => {
   for (const name of ['windows.h', 'conio.h']) {
     windows[name] = readFileSync(path.join(SITE, 'library/windows', name));
   }
-  const headers = { 'standard.h': header(), 'standard-console.h': consoleHeader(), 'whole-library.h': WHOLE };
-  const tree = { exercise: { include, windows, pch: headers } };
-  const precompiled = async (name) => {
-    const built = await clang([...flags.language, '-I/exercise/windows', '-I/exercise/include', '-x',
-      'c++-header', `/exercise/pch/${name}`, '-o', '-'], tree);
-    assert.ok(built.output.length > 1000000, built.errors);
-    return built.output;
-  };
-  pch = await precompiled('standard.h');
-  steppingPch = await precompiled('standard-console.h');
-  ownPch = await precompiled('whole-library.h');
+  const built = readdirSync(path.join(SITE, 'compiler'));
+  for (const { name, text } of Object.values(PRECOMPILED)) {
+    const file = built.find((candidate) => candidate.startsWith(`${name}-`) && candidate.endsWith('.pch'));
+    assert.ok(file !== undefined, `the site has ${name} precompiled: ${built.join(', ')}`);
+    pch[name] = Buffer.from(text);
+    pch[`${name}.pch`] = readFileSync(path.join(SITE, 'compiler', file));
+    assert.equal(pch[`${name}.pch`].subarray(0, 4).toString(), 'CPCH', `${file}: a precompiled header of Clang's`);
+  }
 });
 
 const LINK = ['-Wl,--whole-archive', '/exercise/lib/libconsole.a', '-Wl,--no-whole-archive', '-o',
@@ -239,8 +230,8 @@ int main() {
 }
 `);
   const { wasm } = await steppingBuild('loop.cpp', source);
-  const plain = await clang([...flags.language, '-I/exercise/include', '-include-pch', PCH, 'loop.cpp',
-    ...LINK, ...flags.link], treeOf('loop.cpp', source));
+  const plain = await clang([...flags.language, '-I/exercise/include', '-include-pch',
+    `/exercise/pch/${PRECOMPILED.standard.name}.pch`, 'loop.cpp', ...LINK, ...flags.link], treeOf('loop.cpp', source));
   const timed = async (module, answer) => {
     const started = performance.now();
     const run = await steppedRun(module, { answer });
