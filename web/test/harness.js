@@ -195,9 +195,12 @@ export async function launch() {
     : {
       executablePath: CHROMIUM,
       headless: true,
-      args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+      // performance.measureUserAgentSpecificMemory() measures at once, not at the next
+      // garbage collection the browser would make of its own (a minute here).
+      // (Chromium's sandbox does not start as root.)
+      args: [...(process.getuid?.() === 0 ? ['--no-sandbox'] : []), '--disable-gpu', '--disable-quic', '--no-first-run',
         '--disable-background-networking', '--disable-component-update', '--disable-sync',
-        `--user-data-dir=${profile}`],
+        '--enable-blink-features=ForceEagerMeasureMemory', `--user-data-dir=${profile}`],
     });
   return {
     browser,
