@@ -162,6 +162,10 @@ if (ENGINE === 'chromium') {
         await opened.waitForEnding(firstPrompt('figure-stack'));
       }
       await opened.press('c', 'Control');
+      // A worker that waited for a line when its run was ended goes only once Chromium ends it
+      // by force, 2 s after it was asked to (it cannot answer while it waits); till then a
+      // measurement waits for it, a minute.
+      await new Promise((resolve) => setTimeout(resolve, 2500));
     };
     await runsOf(10);
     const before = await measure();
