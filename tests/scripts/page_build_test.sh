@@ -4,8 +4,10 @@
 # from a read-only copy of the sources and with a stand-in npm: npm ci runs in the build folder,
 # a second build does nothing, a changed file is built again, a ";" in a description reaches
 # programs.json whole, index.html says how many programs there are and lists them, the editor and
-# the compiler are in the site, a new lock file puts the new packages' files into it, and what the
-# build no longer makes leaves it and the service worker's list.
+# the compiler are in the site with the headers it precompiled (a stand-in compiler's, named after
+# their contents, made again when a header they include changes), a new lock file puts the new
+# packages' files into it, and what the build no longer makes leaves it and the service worker's
+# list.
 #   page_build_test.sh CMAKE CXX_COMPILER
 set -uo pipefail
 cmake=$1
@@ -25,7 +27,7 @@ build=$work/build
 mkdir -p "$source/cmake" "$source/web" "$source/stub" "$source/console" "$work/bin"
 cp "$root/cmake/Exercise.cmake" "$root/cmake/NpmPackages.cmake" "$source/cmake/"
 mkdir -p "$source/web/toolchain" "$source/sysroot/include/wasm32-wasip1/c++/v1" "$source/sysroot/lib/wasm32-wasip1"
-cp "$root/web/toolchain/resources.mjs" "$source/web/toolchain/"
+cp "$root/web/toolchain/resources.mjs" "$root/web/toolchain/precompile.mjs" "$source/web/toolchain/"
 echo "// the C++ library" >"$source/sysroot/include/wasm32-wasip1/c++/v1/string"
 echo "// the C library" >"$source/sysroot/include/wasm32-wasip1/stdio.h"
 echo "the C library" >"$source/sysroot/lib/wasm32-wasip1/libc.a"
@@ -34,7 +36,8 @@ echo "built-in functions" >"$source/stub/builtins.a"
 for file in CMakeLists.txt assemble.cmake index.html style.css app.js catalogue.js line-discipline.js runner.js \
   channel.js messages.js program-worker.js sw-register.js sw.js packages.mjs package.json package-lock.json \
   source-editor.js compiler.js diagnostics.js editor-modules.js compiler-worker.js layout.js \
-  manifest-link.js icon.svg manifest.en.webmanifest manifest.bg.webmanifest source-text.js own-programs.js stepping.js stepper.js; do
+  manifest-link.js icon.svg manifest.en.webmanifest manifest.bg.webmanifest source-text.js own-programs.js stepping.js stepper.js \
+  precompiled.js; do
   cp "$root/web/$file" "$source/web/"
 done
 for name in alpha beta; do
@@ -90,6 +93,19 @@ for file in @xterm/xterm/lib/xterm.mjs @xterm/xterm/css/xterm.css @xterm/xterm/L
   mkdir -p "node_modules/${file%/*}" && echo "$file $(cksum <package-lock.json)" >"node_modules/$file" || exit 1
 done
 echo '{"version": "1.2.3-stub"}' >node_modules/@yowasp/clang/package.json
+# The compiler: one that "precompiles" a header into the header's text, with what it includes.
+cat >node_modules/@yowasp/clang/gen/bundle.js <<MODULE
+// $(cksum <package-lock.json)
+export class Exit extends Error {}
+export async function runClang(args, files, options) {
+  if (args === null) return;
+  const name = args.at(-3).split('/').at(-1);
+  const text = new TextDecoder().decode(files.exercise.pch[name]);
+  const included = /"console.h"/.test(text) ? new TextDecoder().decode(files.exercise.include['console.h']) : '';
+  options.stdout(new TextEncoder().encode(\`CPCH \${name} \${args.join(' ')}\n\${text}\${included}\`));
+  options.stdout(null);
+}
+MODULE
 # esbuild: the bundle it would write, naming what it bundled.
 mkdir -p node_modules/esbuild/bin
 cat >node_modules/esbuild/bin/esbuild <<'ESBUILD'
@@ -138,8 +154,7 @@ cmp -s "$build/bin/beta.wasm" "$site/programs/beta.wasm" && [ -f "$site/source/s
 # the files it keeps at its install, under the compiler's version.
 [ -f "$site/vendor/codemirror.js" ] && [ -f "$site/library/include/credits.h" ] &&
   [ "$(gzip -dc "$site/compiler/llvm.core.wasm.gz")" = "$(cat "$site/compiler/llvm.core.wasm")" ] &&
-  grep -qF '"compiler/llvm.core.wasm"' "$site/sw.js" && grep -qF '1.2.3-stub' "$site/sw.js" &&
-  grep -qF "'1.2.3-stub+" "$site/compiler-worker.js" ||
+  grep -qF '"compiler/llvm.core.wasm"' "$site/sw.js" && grep -qF '1.2.3-stub+' "$site/sw.js" ||
   fail "the editor, the compiler and its gzip in the site"
 # The compiler's tree has the system root and the built-in functions in it, beside what it came
 # with.
@@ -150,6 +165,17 @@ tar tf "$site/compiler/llvm-resources.tar" >"$work/tree" &&
   [ "$(tar xOf "$site/compiler/llvm-resources.tar" lib/wasm32-unknown-wasip1/libclang_rt.builtins.a)" = "built-in functions" ] ||
   fail "the system root in the compiler's tree: $(cat "$work/tree")"
 grep -qF 'llvm.core.wasm.gz' "$site/sw.js" && fail "the compiler's gzip is no file the service worker asks for"
+# The precompiled headers, each named after its contents, beside its gzip, among the compiler's
+# files, and named to the compiler's worker.
+for header in standard.h standard-console.h whole-library.h; do
+  made=$(cd "$site/compiler" && ls "$header"-*.pch 2>/dev/null)
+  [ -n "$made" ] && head -c 4 "$site/compiler/$made" | grep -qx CPCH &&
+    [ "$(gzip -dc "$site/compiler/$made.gz")" = "$(cat "$site/compiler/$made")" ] &&
+    grep -qF "\"compiler/$made\"" "$site/sw.js" && grep -qE "\"$header\" *: *\"compiler/$made\"" "$site/compiler-worker.js" ||
+    fail "$header precompiled in the site: $(ls "$site/compiler")"
+done
+grep -qF -- "-std=" "$site/compiler/$(cd "$site/compiler" && ls standard.h-*.pch)" ||
+  fail "the headers precompiled with the programs' flags"
 # The manifests, the page's own description and the number of the programs in them, and the
 # icons drawn from the drawing, every one kept by the service worker.
 grep -qF '"description": "Two small C++ console exercises' "$site/manifest.en.webmanifest" &&
@@ -178,6 +204,16 @@ chmod u+w "$source/web/style.css" "$source/stub/alpha.cpp"
 echo "/* changed */" >>"$source/web/style.css"
 again "a changed style sheet"
 tail -1 "$site/style.css" | grep -qF '/* changed */' || fail "the changed style sheet in the site"
+again nothing
+# A header the precompiled ones include: those that include it are made again, with new names.
+console_header=$(cd "$site/compiler" && ls standard-console.h-*.pch)
+standard_header=$(cd "$site/compiler" && ls standard.h-*.pch)
+chmod u+w "$source/console/console.h"
+echo "// changed" >>"$source/console/console.h"
+again "a changed header"
+[ ! -e "$site/compiler/$console_header" ] && grep -qF "// changed" "$site/compiler/$(cd "$site/compiler" && ls standard-console.h-*.pch)" &&
+  [ -e "$site/compiler/$standard_header" ] && ! grep -qF "\"compiler/$console_header\"" "$site/sw.js" ||
+  fail "a changed header precompiled again under a new name: $(ls "$site/compiler")"
 again nothing
 echo "int main() { return 1; }" >"$source/stub/alpha.cpp"
 again "a program built again"
