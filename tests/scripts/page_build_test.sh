@@ -55,8 +55,11 @@ project(page_stub CXX)
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 list(APPEND CMAKE_MODULE_PATH ${CMAKE_SOURCE_DIR}/cmake)
 include(cmake/Exercise.cmake)
-# A stand-in system root and library of built-in functions, which go into the compiler's tree.
+# A stand-in system root and library of built-in functions, which go into the compiler's tree;
+# the stand-in programs are built and linked against the machine's own.
 set(CMAKE_SYSROOT ${CMAKE_SOURCE_DIR}/sysroot)
+set(CMAKE_SYSROOT_COMPILE /)
+set(CMAKE_SYSROOT_LINK /)
 set(EXERCISES_BUILTINS ${CMAKE_SOURCE_DIR}/stub/builtins.a)
 add_library(console_library STATIC stub/library.cpp)
 add_library(windows_library STATIC stub/library.cpp)
