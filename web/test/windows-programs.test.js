@@ -64,7 +64,7 @@ function watchShown(texts) {
 
 test('a <windows.h> program: its Cyrillic in code page 1251, a colour, Sleep and the pause', async () => {
   await watchShown(['Code page 1251', 'Woke up']);
-  await runOwn(`#include <iostream>
+  const { run } = await runOwn(`#include <iostream>
 #include <Windows.h>
 using namespace std;
 
@@ -93,7 +93,8 @@ int main() {
   // Bright green (Windows' 10) is the terminal's bright green; 7 its white.
   assert.equal(await colourOf('Здравей'), 10);
   assert.equal(await colourOf('Code page'), 7);
-  assert.equal((await runs.status()).state, 'paused');
+  // (The invitation is written just before the pause waits, and the status follows.)
+  assert.equal((await runs.waitForRun(run - 1, ['paused'])).state, 'paused');
   await opened.press('x');
   assert.match(await opened.waitForEnd(), /has ended\.$/);
   assert.deepEqual(await opened.takeProblems(), []);
