@@ -235,6 +235,30 @@ export async function openInLanguage(launched, address, language) {
   return { opened, close: () => page.close() };
 }
 
+// In the page: what the terminal shows, its wrapped rows joined into their lines, without the
+// blanks at the end of each line and the empty lines at the end.
+export function readScreen() {
+  const buffer = window.exercisePage.terminal.buffer.active;
+  const lines = [];
+  for (let y = 0; y < buffer.length; ++y) {
+    const row = buffer.getLine(y);
+    const text = row.translateToString(true);
+    if (row.isWrapped && lines.length > 0) {
+      lines[lines.length - 1] += text;
+    } else {
+      lines.push(text);
+    }
+  }
+  while (lines.length > 0 && lines[lines.length - 1] === '') {
+    lines.pop();
+  }
+  return lines.map((line) => line.trimEnd()).join('\n');
+}
+
+// What puppeteer and WebKit's WebDriver say of a script whose page went (a reload) before it
+// answered.
+export const GONE = /Execution context was destroyed|Cannot find context|navigat|unload|no such frame|detached/i;
+
 // The states of #status in which a run is under way: running, waiting for a line ("reading"),
 // at the pause ("paused") and waiting for a key it takes itself ("key").
 export const LIVE_STATES = ['running', 'reading', 'paused', 'key'];
@@ -367,37 +391,66 @@ export class ExercisePage {
   // What the terminal shows, its wrapped rows joined into their lines, without the blanks at
   // the end of each line and the empty lines at the end.
   screen() {
-    return this.page.evaluate(() => {
-      const buffer = window.exercisePage.terminal.buffer.active;
-      const lines = [];
-      for (let y = 0; y < buffer.length; ++y) {
-        const row = buffer.getLine(y);
-        const text = row.translateToString(true);
-        if (row.isWrapped && lines.length > 0) {
-          lines[lines.length - 1] += text;
-        } else {
-          lines.push(text);
-        }
-      }
-      while (lines.length > 0 && lines[lines.length - 1] === '') {
-        lines.pop();
-      }
-      return lines.map((line) => line.trimEnd()).join('\n');
-    });
+    return this.page.evaluate(`(${readScreen})()`);
   }
 
-  // Waits until what the terminal shows passes `test`; returns it.
+  // What the terminal shows once it has parsed a write after the `seen`th (or after `slice` ms,
+  // whichever comes first), and how many writes it has parsed: waited for in the page, so that
+  // a test that waits takes no processor time from the page it waits for.
+  screenAfter(seen, slice) {
+    return this.page.evaluate(`(async (seen, slice) => {
+      const { terminal } = window.exercisePage;
+      if (window.screenWatch?.terminal !== terminal) {
+        const watch = { terminal, writes: 0, waiting: new Set() };
+        terminal.onWriteParsed(() => {
+          ++watch.writes;
+          for (const wake of [...watch.waiting]) {
+            wake();
+          }
+        });
+        window.screenWatch = watch;
+      }
+      const watch = window.screenWatch;
+      if (watch.writes === seen) {
+        await new Promise((resolve) => {
+          const wake = () => {
+            watch.waiting.delete(wake);
+            clearTimeout(timer);
+            resolve();
+          };
+          const timer = setTimeout(wake, slice);
+          watch.waiting.add(wake);
+        });
+      }
+      return { writes: watch.writes, shown: (${readScreen})() };
+    })(${seen}, ${slice})`);
+  }
+
+  // Waits until what the terminal shows passes `test`; returns it. The screen is read again at
+  // each write the terminal parses (and every quarter of a second, for a change that no write
+  // makes), across a reload of the page too.
   async waitForScreen(test, what, timeout = 10000) {
     const until = Date.now() + timeout;
+    let seen = -1;
+    let shown = '';
     for (;;) {
-      const shown = await this.screen();
+      try {
+        ({ writes: seen, shown } = await this.screenAfter(seen, Math.max(0, Math.min(250, until - Date.now()))));
+      } catch (error) {
+        // The page went while it was asked (a reload): asked again of the next one.
+        if (!GONE.test(error.message) || Date.now() > until) {
+          throw error;
+        }
+        seen = -1;
+        await new Promise((resolve) => setTimeout(resolve, 50));
+        continue;
+      }
       if (test(shown)) {
         return shown;
       }
       if (Date.now() > until) {
         throw new Error(`waited ${timeout} ms for ${what}; the terminal shows:\n${shown}`);
       }
-      await new Promise((resolve) => setTimeout(resolve, 10));
     }
   }
 

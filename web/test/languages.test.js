@@ -124,6 +124,12 @@ function expectedWords(language) {
 }
 
 const status = (page) => page.$eval('#status-text', (element) => element.textContent);
+// What the status says once the run is in `state`: a program shows its prompt just before it
+// reads, and its status follows.
+async function statusIn(page, state) {
+  await page.waitForSelector(`#status[data-state="${state}"]`);
+  return status(page);
+}
 
 test('a browser in Bulgarian gets the page in Bulgarian, no text of its own left in English', async (t) => {
   const { opened, close } = await openOn('bg-BG');
@@ -136,7 +142,7 @@ test('a browser in Bulgarian gets the page in Bulgarian, no text of its own left
       ['a program waiting for a line', async () => {
         await opened.choose('numeral-writer');
         await opened.waitForEnding(PROMPT);
-        assert.equal(await status(page), text('run.reading', { name: 'numeral-writer' }, 'bg'));
+        assert.equal(await statusIn(page, 'reading'), text('run.reading', { name: 'numeral-writer' }, 'bg'));
       }],
       ['a program ended', async () => {
         await opened.type('1994\n');
@@ -182,6 +188,7 @@ test('the switch gives English while a program runs, Bulgarian by the keyboard, 
   try {
     await opened.choose('numeral-writer');
     await opened.waitForEnding(PROMPT);
+    await page.waitForSelector('#status[data-state="reading"]');
     const run = await page.$eval('#status', (element) => element.dataset.run);
     await page.click('#languages button[lang="en"]');
     await page.waitForFunction(() => document.documentElement.lang === 'en');
@@ -195,7 +202,7 @@ test('the switch gives English while a program runs, Bulgarian by the keyboard, 
     await opened.type('1994\n');
     await opened.waitForEnding(INVITATION);
     assert.match(await opened.screen(), /MCMXCIV/);
-    assert.equal(await status(page), 'numeral-writer is paused: press a key in the terminal.');
+    assert.equal(await statusIn(page, 'paused'), 'numeral-writer is paused: press a key in the terminal.');
     await opened.press('x');
     assert.equal(await opened.waitForEnd(), 'numeral-writer has ended.');
 
@@ -233,7 +240,7 @@ test('a browser in English, or in a language the page does not have, gets the pa
         assert.deepEqual(await pageWords(opened.page), expectedWords('en'));
         await opened.choose('numeral-writer');
         await opened.waitForEnding(PROMPT);
-        assert.equal(await status(opened.page), text('run.reading', { name: 'numeral-writer' }, 'en'));
+        assert.equal(await statusIn(opened.page, 'reading'), text('run.reading', { name: 'numeral-writer' }, 'en'));
         assert.deepEqual(await opened.takeProblems(), []);
       } finally {
         await close();

@@ -6,7 +6,7 @@ import { execFileSync, spawnSync } from 'node:child_process';
 import path from 'node:path';
 import { after, before } from 'node:test';
 
-import { ExercisePage, launch, ROOT, serve } from './harness.js';
+import { ExercisePage, GONE, launch, ROOT, serve } from './harness.js';
 import * as windows1251 from './windows1251.js';
 
 const NATIVE = process.env.EXERCISES_NATIVE_DIR ?? path.join(ROOT, 'build/release/bin');
@@ -119,25 +119,60 @@ export class RunPage {
 
   // The status line: the run's state, its number and what it says.
   status() {
-    return this.page.evaluate(() => {
+    return this.statusAfter(null, 0);
+  }
+
+  // The status line once it differs from `seen` (a status as status() gives it), or after
+  // `slice` ms: waited for in the page, which tells of every change to it.
+  statusAfter(seen, slice) {
+    return this.page.evaluate(async (before, wait) => {
       const element = document.getElementById('status');
-      return { state: element.dataset.state, run: Number(element.dataset.run ?? 0),
-        text: document.getElementById('status-text').textContent };
-    });
+      const now = () => ({ state: element.dataset.state, run: Number(element.dataset.run ?? 0),
+        text: document.getElementById('status-text').textContent });
+      const same = (status) => before !== null && status.state === before.state &&
+        status.run === before.run && status.text === before.text;
+      if (same(now()) && wait > 0) {
+        await new Promise((resolve) => {
+          const watch = new MutationObserver(() => {
+            if (!same(now())) {
+              done();
+            }
+          });
+          const timer = setTimeout(() => done(), wait);
+          const done = () => {
+            watch.disconnect();
+            clearTimeout(timer);
+            resolve();
+          };
+          watch.observe(element, { attributes: true, childList: true, characterData: true, subtree: true });
+        });
+      }
+      return now();
+    }, seen, slice);
   }
 
   // Waits until a run after the one numbered `before` is in one of `states`; its status.
   async waitForRun(before, states, timeout = 10000) {
     const until = Date.now() + timeout;
+    let now = null;
     for (;;) {
-      const now = await this.status();
+      try {
+        now = await this.statusAfter(now, Math.max(0, Math.min(1000, until - Date.now())));
+      } catch (error) {
+        // The page went while it was asked (a reload): asked again of the next one.
+        if (!GONE.test(error.message) || Date.now() > until) {
+          throw error;
+        }
+        now = null;
+        await new Promise((resolve) => setTimeout(resolve, 50));
+        continue;
+      }
       if (now.run > before && states.includes(now.state)) {
         return now;
       }
       if (Date.now() > until) {
         throw new Error(`waited ${timeout} ms for a run in ${states.join(' or ')}; the status is ${JSON.stringify(now)}`);
       }
-      await new Promise((resolve) => setTimeout(resolve, 20));
     }
   }
 

@@ -149,8 +149,9 @@ class WebKitPage {
     return outcome.value;
   }
 
+  // `fn`, a function (run with `args`) or an expression's text, as puppeteer's Page has it.
   evaluate(fn, ...args) {
-    return this.#run(String(fn), args);
+    return this.#run(typeof fn === 'string' ? `() => (${fn})` : String(fn), args);
   }
 
   $eval(selector, fn, ...args) {
@@ -163,17 +164,33 @@ class WebKitPage {
     }`, [selector, ...args]);
   }
 
+  // `fn` is tried in the page every `polling` ms (25 for puppeteer's 'raf' and 'mutation'), a
+  // second of tries to a command: each command of WebDriver's is a round trip through the
+  // driver to the browser, which at every try took processor time from the page waited for.
   async waitForFunction(fn, { timeout = 30000, polling = 25 } = {}, ...args) {
     const until = Date.now() + timeout;
+    const every = typeof polling === 'number' ? polling : 25;
+    const tries = `async (every, slice, ...args) => {
+      const test = (${fn});
+      const until = Date.now() + slice;
+      for (;;) {
+        const result = await test(...args);
+        if (result || Date.now() >= until) {
+          return result || null;
+        }
+        await new Promise((resolve) => setTimeout(resolve, every));
+      }
+    }`;
     for (;;) {
       let result;
       try {
-        result = await this.evaluate(fn, ...args);
+        result = await this.#run(tries, [every, Math.max(0, Math.min(1000, until - Date.now())), ...args]);
       } catch (error) {
         // Between two documents (a reload) a script may find none.
         if (!(error instanceof WebDriverError) || Date.now() > until) {
           throw error;
         }
+        await pause(every);
       }
       if (result) {
         return result;
@@ -181,7 +198,6 @@ class WebKitPage {
       if (Date.now() > until) {
         throw new Error(`waited ${timeout} ms for ${String(fn).slice(0, 200)}`);
       }
-      await pause(typeof polling === 'number' ? polling : 25);
     }
   }
 

@@ -7,6 +7,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
+import { readScreen } from './harness.js';
 import { COMPILE_MS, FIRST_COMPILE_MS, openPageForTests } from './run-page.js';
 
 let opened;
@@ -44,8 +45,26 @@ function colourOf(text) {
   }, text);
 }
 
+// From now on, when each of `texts` first shows on the terminal, as the page's clock tells it
+// (window.shownAt, by text): the terminal's own time, however late a test asks what it shows.
+function watchShown(texts) {
+  return opened.page.evaluate(`(() => {
+    window.shownAt = {};
+    window.shownWatch?.dispose();
+    window.shownWatch = window.exercisePage.terminal.onWriteParsed(() => {
+      const shown = (${readScreen})();
+      for (const text of ${JSON.stringify(texts)}) {
+        if (!(text in window.shownAt) && shown.includes(text)) {
+          window.shownAt[text] = performance.now();
+        }
+      }
+    });
+  })()`);
+}
+
 test('a <windows.h> program: its Cyrillic in code page 1251, a colour, Sleep and the pause', async () => {
-  await runOwn(`#include <iostream>
+  await watchShown(['Code page 1251', 'Woke up']);
+  const { run } = await runOwn(`#include <iostream>
 #include <Windows.h>
 using namespace std;
 
@@ -63,15 +82,19 @@ int main() {
     return 0;
 }
 `, ['running', 'paused']);
-  await opened.waitForScreen((shown) => shown.includes('Code page 1251'), 'the first lines');
-  const slept = Date.now();
   await opened.waitForEnding('Woke up\nPress any key to continue . . .');
-  assert.ok(Date.now() - slept >= 500, `Sleep(700) woke after ${Date.now() - slept} ms`);
+  const shownAt = await opened.page.evaluate(() => {
+    window.shownWatch.dispose();
+    return window.shownAt;
+  });
+  const slept = shownAt['Woke up'] - shownAt['Code page 1251'];
+  assert.ok(slept >= 500, `Sleep(700) woke after ${slept} ms`);
   assert.equal(await opened.screen(), 'Здравей, свят!\nCode page 1251\nWoke up\nPress any key to continue . . .');
   // Bright green (Windows' 10) is the terminal's bright green; 7 its white.
   assert.equal(await colourOf('Здравей'), 10);
   assert.equal(await colourOf('Code page'), 7);
-  assert.equal((await runs.status()).state, 'paused');
+  // (The invitation is written just before the pause waits, and the status follows.)
+  assert.equal((await runs.waitForRun(run - 1, ['paused'])).state, 'paused');
   await opened.press('x');
   assert.match(await opened.waitForEnd(), /has ended\.$/);
   assert.deepEqual(await opened.takeProblems(), []);
