@@ -130,15 +130,38 @@ foreach(input IN LISTS precompiled_inputs compiler_paths ITEMS ${COMPILER_FLAGS}
     set(rebuild_precompiled TRUE)
   endif()
 endforeach()
+# compress(FILES file... [BESIDE COMMAND command...]): the gzip -9 of each file (file.gz) that has
+# none newer than it, each made by a cmake of its own, all side by side, and the command beside
+# them (the headers' build).
+function(compress)
+  cmake_parse_arguments(PARSE_ARGV 0 arg "" "" "FILES;BESIDE")
+  set(commands ${arg_BESIDE})
+  foreach(file IN LISTS arg_FILES)
+    if(NOT EXISTS ${file}.gz OR ${file} IS_NEWER_THAN ${file}.gz)
+      list(APPEND commands COMMAND ${CMAKE_COMMAND} -DFILE=${file} -P ${WEB_DIR}/compress.cmake)
+    endif()
+  endforeach()
+  if(commands)
+    execute_process(${commands} RESULTS_VARIABLE results)
+    foreach(result IN LISTS results)
+      if(NOT result EQUAL 0)
+        message(FATAL_ERROR "The compiler's headers could not be precompiled, or its files compressed: ${results}")
+      endif()
+    endforeach()
+  endif()
+endfunction()
+
+# The compiler's files beside their gzip -9 (file.gz), which the server sends as it is:
+# compressing its 100 MB at each first request took seconds. The headers are precompiled
+# meanwhile.
 if(rebuild_precompiled)
   message(STATUS "Precompiling the standard headers with the page's compiler")
   file(REMOVE_RECURSE ${precompiled})
-  execute_process(COMMAND ${NODE} ${WEB_DIR}/toolchain/precompile.mjs ${SITE} ${COMPILER_FLAGS} ${precompiled}
-                  RESULT_VARIABLE failed)
-  if(failed)
-    message(FATAL_ERROR "The page's compiler could not precompile its headers")
-  endif()
+  compress(FILES ${compiler_paths}
+           BESIDE COMMAND ${NODE} ${WEB_DIR}/toolchain/precompile.mjs ${SITE} ${COMPILER_FLAGS} ${precompiled})
   file(TOUCH ${precompiled_stamp})
+else()
+  compress(FILES ${compiler_paths})
 endif()
 set(EXERCISES_PRECOMPILED_FILES "{}")
 file(GLOB precompiled_headers RELATIVE ${precompiled} ${precompiled}/*.pch)
@@ -153,15 +176,10 @@ foreach(file IN LISTS precompiled_headers)
 endforeach()
 configure_file(${WEB_DIR}/compiler-worker.js ${SITE}/compiler-worker.js @ONLY)
 made(${SITE}/compiler-worker.js)
-# Each beside its gzip -9 (file.gz), which the server sends as it is: compressing its 100 MB at
-# each first request took seconds.
-foreach(file ${compiler_files})
-  set(compressed ${SITE}/compiler/${file}.gz)
-  if(NOT EXISTS ${compressed} OR ${SITE}/compiler/${file} IS_NEWER_THAN ${compressed})
-    file(ARCHIVE_CREATE OUTPUT ${compressed} PATHS ${SITE}/compiler/${file} FORMAT raw COMPRESSION GZip
-         COMPRESSION_LEVEL 9)
-  endif()
-  made(${compressed})
+list(TRANSFORM compiler_files PREPEND ${SITE}/compiler/ OUTPUT_VARIABLE compiler_paths)
+compress(FILES ${compiler_paths})
+foreach(file IN LISTS compiler_paths)
+  made(${file}.gz)
 endforeach()
 
 # Text as HTML shows it.

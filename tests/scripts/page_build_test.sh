@@ -33,7 +33,7 @@ echo "// the C library" >"$source/sysroot/include/wasm32-wasip1/stdio.h"
 echo "the C library" >"$source/sysroot/lib/wasm32-wasip1/libc.a"
 echo "the C++ library" >"$source/sysroot/lib/wasm32-wasip1/libc++.a"
 echo "built-in functions" >"$source/stub/builtins.a"
-for file in CMakeLists.txt assemble.cmake index.html style.css app.js catalogue.js line-discipline.js runner.js \
+for file in CMakeLists.txt assemble.cmake compress.cmake index.html style.css app.js catalogue.js line-discipline.js runner.js \
   channel.js messages.js program-worker.js sw-register.js sw.js packages.mjs package.json package-lock.json \
   source-editor.js compiler.js diagnostics.js editor-modules.js compiler-worker.js layout.js \
   manifest-link.js icon.svg manifest.en.webmanifest manifest.bg.webmanifest source-text.js own-programs.js stepping.js stepper.js \
