@@ -37,7 +37,7 @@ let include = null; // the tree of /exercise/include: the console layer's header
 let windows = null; // the tree of /exercise/windows: Windows' headers for a learner's program
 let library = null;
 let windowsLibrary = null;
-let precompiled = null; // {name, header, pch}: the standard headers, and as the compiler built them
+let precompiled = null; // {name, header, pch}: the standard headers, and as the build precompiled them
 const steppingPrecompiled = {}; // by name, the promise of a stepping build's, at the first Step
 
 async function fetchBytes(path) {
