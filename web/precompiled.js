@@ -5,8 +5,8 @@
 // compile of a visit, or a first Step, then parses no standard header at all.
 
 // The standard headers the exercises use.
-export const STANDARD = ['algorithm', 'cctype', 'cmath', 'cstddef', 'cstdint', 'cstdlib', 'cstring', 'iomanip',
-  'iostream', 'limits', 'locale', 'ostream', 'string', 'string_view'];
+export const STANDARD = ['algorithm', 'cctype', 'cmath', 'cstddef', 'cstdint', 'cstdlib', 'cstring',
+  'iomanip', 'iostream', 'limits', 'locale', 'ostream', 'string', 'string_view'];
 const standard = STANDARD.map((name) => `#include <${name}>\n`).join('');
 
 export const PRECOMPILED = {
@@ -20,7 +20,8 @@ export const PRECOMPILED = {
   // A stepping build of a learner's own program, which does not include the console layer's
   // header (it may have its names for its own) and may include <bits/stdc++.h>, the whole
   // library: a tree of 290 MB without it, 60 KB with.
-  steppingOwn: { name: 'whole-library.h', text: '#include <bits/stdc++.h>\n', search: ['-I/exercise/windows'] },
+  steppingOwn: { name: 'whole-library.h', text: '#include <bits/stdc++.h>\n',
+    search: ['-I/exercise/windows'] },
 };
 
 // The arguments of clang++ that build the precompiled header `header` (one of PRECOMPILED) with

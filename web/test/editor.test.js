@@ -210,7 +210,8 @@ const keptHeaders = () => opened.page.evaluate(async () => {
     const cache = await caches.open(name);
     for (const request of (await cache.keys()).filter((key) => key.url.endsWith('.pch'))) {
       const bytes = new Uint8Array(await (await cache.match(request)).arrayBuffer());
-      kept.push({ cache: name, url: request.url, size: bytes.length, start: String.fromCharCode(...bytes.subarray(0, 4)) });
+      const start = String.fromCharCode(...bytes.subarray(0, 4));
+      kept.push({ cache: name, url: request.url, size: bytes.length, start });
     }
   }
   return kept;
@@ -218,7 +219,8 @@ const keptHeaders = () => opened.page.evaluate(async () => {
 
 // Last, as it spoils what the page keeps (and one more visit, here with the server gone, costs
 // little: the compile it waits for fails at once).
-test('the precompiled header the build made comes with the compiler, is kept, and is read by the compiles of a later visit', async () => {
+test('the precompiled header the build made comes with the compiler, is kept, and is read by the ' +
+  'compiles of a later visit', async () => {
   const { page } = opened;
   const kept = await keptHeaders();
   assert.equal(kept.length, 1, JSON.stringify(kept));

@@ -195,11 +195,10 @@ export async function launch() {
     : {
       executablePath: CHROMIUM,
       headless: true,
-      // performance.measureUserAgentSpecificMemory() measures at once, not at the next
-      // garbage collection the browser would make of its own (a minute here).
-      // (Chromium's sandbox does not start as root.)
-      args: [...(process.getuid?.() === 0 ? ['--no-sandbox'] : []), '--disable-gpu', '--disable-quic', '--no-first-run',
-        '--disable-background-networking', '--disable-component-update', '--disable-sync',
+      // Chromium's sandbox does not start as root. performance.measureUserAgentSpecificMemory()
+      // measures at once, not at the next garbage collection the browser would make of its own.
+      args: [...(process.getuid?.() === 0 ? ['--no-sandbox'] : []), '--disable-gpu', '--disable-quic',
+        '--no-first-run', '--disable-background-networking', '--disable-component-update', '--disable-sync',
         '--enable-blink-features=ForceEagerMeasureMemory', `--user-data-dir=${profile}`],
     });
   return {
@@ -257,7 +256,8 @@ export function readScreen() {
 
 // What puppeteer and WebKit's WebDriver say of a script whose page went (a reload) before it
 // answered.
-export const GONE = /Execution context was destroyed|Cannot find context|navigat|unload|no such frame|detached/i;
+export const GONE =
+  /Execution context was destroyed|Cannot find context|navigat|unload|no such frame|detached/i;
 
 // The states of #status in which a run is under way: running, waiting for a line ("reading"),
 // at the pause ("paused") and waiting for a key it takes itself ("key").
@@ -435,7 +435,8 @@ export class ExercisePage {
     let shown = '';
     for (;;) {
       try {
-        ({ writes: seen, shown } = await this.screenAfter(seen, Math.max(0, Math.min(250, until - Date.now()))));
+        const slice = Math.max(0, Math.min(250, until - Date.now()));
+        ({ writes: seen, shown } = await this.screenAfter(seen, slice));
       } catch (error) {
         // The page went while it was asked (a reload): asked again of the next one.
         if (!GONE.test(error.message) || Date.now() > until) {

@@ -240,7 +240,8 @@ test('a browser in English, or in a language the page does not have, gets the pa
         assert.deepEqual(await pageWords(opened.page), expectedWords('en'));
         await opened.choose('numeral-writer');
         await opened.waitForEnding(PROMPT);
-        assert.equal(await statusIn(opened.page, 'reading'), text('run.reading', { name: 'numeral-writer' }, 'en'));
+        assert.equal(await statusIn(opened.page, 'reading'),
+          text('run.reading', { name: 'numeral-writer' }, 'en'));
         assert.deepEqual(await opened.takeProblems(), []);
       } finally {
         await close();

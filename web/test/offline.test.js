@@ -349,8 +349,10 @@ test('a new build\'s worker takes over at the next load of the page, and deletes
       const kept = await caches.open(compilerCache);
       await kept.put('compiler/bundle.js', new Response('the compiler'));
       await kept.put(pch, new Response('the precompiled header'));
-      await (await caches.open('compiler-older')).put('compiler/bundle.js', new Response('an older compiler'));
-      await (await caches.open('precompiled-headers')).put('compiler/standard.h.pch?compiler=older', new Response('pch'));
+      await (await caches.open('compiler-older')).put('compiler/bundle.js',
+        new Response('an older compiler'));
+      await (await caches.open('precompiled-headers')).put('compiler/standard.h.pch?compiler=older',
+        new Response('pch'));
     }, compiler, header);
     const cacheNames = () => page.evaluate(async () => (await caches.keys()).sort());
     const older = [compiler, 'compiler-older', site, 'precompiled-headers'];
@@ -360,7 +362,8 @@ test('a new build\'s worker takes over at the next load of the page, and deletes
     // precompiled anew (another file).
     const anew = header.replace(/-[0-9a-f]+\.pch$/, '-0123456789ab.pch');
     const next = { ...built, version: `${built.version}-next`,
-      compiler: { ...built.compiler, files: built.compiler.files.map((file) => (file === header ? anew : file)) } };
+      compiler: { ...built.compiler,
+        files: built.compiler.files.map((file) => (file === header ? anew : file)) } };
     writeFileSync(path.join(server.folder, 'sw.js'),
       worker.replace(/^const SITE = (.*?);$/ms, () => `const SITE = ${JSON.stringify(next)};`));
     await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
@@ -376,7 +379,8 @@ test('a new build\'s worker takes over at the next load of the page, and deletes
     assert.deepEqual(await cacheNames(), [compiler, `${site}-next`].sort());
     // Of the compiler's files, the header the new build no longer has went.
     assert.deepEqual(await page.evaluate(async (compilerCache) =>
-      (await (await caches.open(compilerCache)).keys()).map((request) => new URL(request.url).pathname), compiler),
+      (await (await caches.open(compilerCache)).keys()).map((request) => new URL(request.url).pathname),
+    compiler),
     [new URL('compiler/bundle.js', server.address).pathname]);
     assert.equal(await isolated(page), true);
     await opened.choose('word-backwards');

@@ -71,7 +71,8 @@ before(async () => {
     assert.ok(file !== undefined, `the site has ${name} precompiled: ${built.join(', ')}`);
     pch[name] = Buffer.from(text);
     pch[`${name}.pch`] = readFileSync(path.join(SITE, 'compiler', file));
-    assert.equal(pch[`${name}.pch`].subarray(0, 4).toString(), 'CPCH', `${file}: a precompiled header of Clang's`);
+    assert.equal(pch[`${name}.pch`].subarray(0, 4).toString(), 'CPCH',
+      `${file}: a precompiled header of Clang's`);
   }
 });
 
@@ -231,7 +232,8 @@ int main() {
 `);
   const { wasm } = await steppingBuild('loop.cpp', source);
   const plain = await clang([...flags.language, '-I/exercise/include', '-include-pch',
-    `/exercise/pch/${PRECOMPILED.standard.name}.pch`, 'loop.cpp', ...LINK, ...flags.link], treeOf('loop.cpp', source));
+    `/exercise/pch/${PRECOMPILED.standard.name}.pch`, 'loop.cpp', ...LINK, ...flags.link],
+  treeOf('loop.cpp', source));
   const timed = async (module, answer) => {
     const started = performance.now();
     const run = await steppedRun(module, { answer });
