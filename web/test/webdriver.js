@@ -271,6 +271,23 @@ function localeFor(language, folder) {
   return { LOCPATH: folder, LANG: name, LC_ALL: name, LANGUAGE: '' };
 }
 
+// The process groups of the drivers started (each its ending), ended when the tests' process
+// ends: at its exit, or when it is told to end (the test runner ends the process of a test file
+// that has run out of time), lest a browser left behind take the processors from the next file.
+const groups = new Set();
+const endGroups = () => {
+  for (const end of [...groups]) {
+    end();
+  }
+};
+process.on('exit', endGroups);
+for (const signal of ['SIGTERM', 'SIGINT', 'SIGHUP']) {
+  process.on(signal, () => {
+    endGroups();
+    process.exit(1);
+  });
+}
+
 // Starts WebKitWebDriver under xvfb-run and opens a session in MiniBrowser; as launch() in
 // harness.js, returns the browser and a close() that ends it all. With `language` ("de-DE"),
 // the browser runs in that language's locale, made in `locales` if it is not there yet.
@@ -287,16 +304,17 @@ export async function launchWebKit({ language, locales } = {}) {
     told = (told + chunk).slice(-2000);
   });
   const ended = new Promise((resolve) => driver.on('exit', resolve));
-  // Started in a group of its own, it would outlive tests that end without closing it (a test
-  // that times out): the group ends with the tests' process.
+  // Started in a group of its own, it would outlive tests that end without closing it: the
+  // group ends with the tests' process, however that ends.
   const endGroup = () => {
+    groups.delete(endGroup);
     try {
       process.kill(-driver.pid, 'SIGTERM');
     } catch {
       // Ended already.
     }
   };
-  process.on('exit', endGroup);
+  groups.add(endGroup);
   const base = `http://127.0.0.1:${port}`;
   const until = Date.now() + 30000;
   for (;;) {
@@ -338,7 +356,6 @@ export async function launchWebKit({ language, locales } = {}) {
         await fetch(`${base}/session/${value.sessionId}`, { method: 'DELETE' });
       } finally {
         // xvfb-run, its Xvfb, the driver and the browser: the group the driver was started in.
-        process.off('exit', endGroup);
         endGroup();
         await ended;
       }
