@@ -28,6 +28,7 @@ import { readdirSync, readFileSync, statSync } from 'node:fs';
 import path from 'node:path';
 import { gzipSync } from 'node:zlib';
 
+import { PRECOMPILED } from '../web/precompiled.js';
 import { countStepStops, ExercisePage, launch, ROOT, serve, SITE } from '../web/test/harness.js';
 import * as windows1251 from '../web/test/windows1251.js';
 
@@ -290,9 +291,12 @@ async function measureEditor() {
   await context.close();
   const folder = path.join(SITE, 'compiler');
   let download = 0;
-  // As the server sends them: each file's gzip -9 made by the build, or compressed as it sends it.
+  // As the server sends them: each file's gzip -9 made by the build, or compressed as it sends it;
+  // the first Edit's, without the stepping builds' precompiled headers, which a Step fetches.
   const files = readdirSync(folder);
-  for (const file of files.filter((name) => !name.endsWith('.gz'))) {
+  const stepping = [PRECOMPILED.steppingExercise.name, PRECOMPILED.steppingOwn.name];
+  for (const file of files.filter((name) => !name.endsWith('.gz') &&
+    !stepping.some((header) => name.startsWith(`${header}-`)))) {
     download += files.includes(`${file}.gz`)
       ? statSync(path.join(folder, `${file}.gz`)).size
       : gzipSync(readFileSync(path.join(folder, file)), { level: 6 }).length;
@@ -300,7 +304,7 @@ async function measureEditor() {
   console.log(`edited numeral-writer, Run to its first prompt: first ever ${(firstEver / 1000).toFixed(1)} s, ` +
     `first of a visit ${(firstOfVisit / 1000).toFixed(1)} s, warm ${(median(warm) / 1000).toFixed(1)} s ` +
     `(${warm.map((ms) => (ms / 1000).toFixed(1)).join(', ')}); the compiler's download: ` +
-    `${(download / 1e6).toFixed(1)} MB with gzip`);
+    `${(download / 1e6).toFixed(1)} MB with gzip at the first Edit`);
 }
 
 // 5. Stepping. Step pressed beside the source shown: waits for the first stop (its line marked).
