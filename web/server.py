@@ -226,8 +226,9 @@ def main():
         sys.exit(1)
     with server:
         host, port = server.server_address[:2]
-        print(f'Serving HTTP on {host} port {port} (http://{host}:{port}/) ...', flush=True)
+        # Ctrl-C from the moment the address is printed is a stop like any later one.
         try:
+            print(f'Serving HTTP on {host} port {port} (http://{host}:{port}/) ...', flush=True)
             server.serve_forever()
         except KeyboardInterrupt:
             print('\nKeyboard interrupt received, exiting.')

@@ -133,6 +133,10 @@ test('a program that runs out of memory or overflows its stack is told as such; 
     });
   }
   // The next run works, an edited one (each case above after the one before) and a prebuilt one.
+  // Reset puts the original back: the edit kept is no longer the last recursion, which opening the
+  // editor would run again.
+  await opened.page.click('#reset');
+  await opened.waitForEnding(PROMPT);
   await runs.choose('symmetry-loop');
   await opened.waitForEnding(firstPrompt('symmetry-loop'));
   await opened.press('c', 'Control');
