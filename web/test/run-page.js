@@ -183,16 +183,26 @@ export class RunPage {
     return this.status();
   }
 
-  // The page answers: the longest of `times` round trips to its script, in ms.
-  async slowestAnswer(times = 8) {
-    let slowest = 0;
-    for (let k = 0; k < times; ++k) {
-      const asked = Date.now();
-      await this.page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 0)));
-      slowest = Math.max(slowest, Date.now() - asked);
-      await new Promise((resolve) => setTimeout(resolve, 50));
-    }
-    return slowest;
+  // The page answers: the longest its script waited for a timer of 10 ms to come, in ms, over
+  // `times` × 50 ms, on the page's own clock (a round trip from here also takes what a loaded
+  // machine gives this process and the browser's, which is no wait of the page's).
+  slowestAnswer(times = 8) {
+    return this.page.evaluate((span) => new Promise((resolve) => {
+      const began = performance.now();
+      let last = began;
+      let slowest = 0;
+      const tick = () => {
+        const now = performance.now();
+        slowest = Math.max(slowest, now - last - 10);
+        last = now;
+        if (now - began >= span) {
+          resolve(Math.round(slowest));
+        } else {
+          setTimeout(tick, 10);
+        }
+      };
+      setTimeout(tick, 10);
+    }), times * 50);
   }
 
   async control(key) {
