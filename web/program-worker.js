@@ -5,7 +5,7 @@
 // The page ends the run at any moment by ending the worker.
 import { WASI, WASIProcExit, Fd, wasi } from './vendor/wasi/index.js';
 import { LENGTH, putIntoRing, REPLY, views } from './channel.js';
-import { Program } from './messages.js';
+import { ProgramMessage as Message } from './messages.js';
 
 let channel;
 
@@ -18,7 +18,7 @@ function ask(message) {
   return reply.slice(0, Atomics.load(control, LENGTH));
 }
 
-const wake = () => postMessage({ type: Program.OUTPUT });
+const wake = () => postMessage({ type: Message.OUTPUT });
 
 // The page's terminal, as the program's standard input, output and error.
 class Terminal extends Fd {
@@ -35,7 +35,7 @@ class Terminal extends Fd {
     if (!this.readable) {
       return { ret: wasi.ERRNO_BADF, data: new Uint8Array() };
     }
-    return { ret: wasi.ERRNO_SUCCESS, data: ask({ type: Program.READ, size: Math.min(size, channel.reply.length) }) };
+    return { ret: wasi.ERRNO_SUCCESS, data: ask({ type: Message.READ, size: Math.min(size, channel.reply.length) }) };
   }
 
   // Standard output and error are written by the call of their own below; standard input is
@@ -54,25 +54,25 @@ class Terminal extends Fd {
 // memory (it then ends). `memory()` is the program's memory.
 function terminalCalls(memory) {
   return {
-    begin_key_wait: () => postMessage({ type: Program.BEGIN_KEY_WAIT }),
+    begin_key_wait: () => postMessage({ type: Message.BEGIN_KEY_WAIT }),
     read_key: () => {
-      ask({ type: Program.READ_KEY });
+      ask({ type: Message.READ_KEY });
     },
-    end_key_wait: () => postMessage({ type: Program.END_KEY_WAIT }),
-    begin_keys: () => postMessage({ type: Program.BEGIN_KEYS }),
+    end_key_wait: () => postMessage({ type: Message.END_KEY_WAIT }),
+    begin_keys: () => postMessage({ type: Message.BEGIN_KEYS }),
     read_keys: (pointer, size) => {
-      const keys = ask({ type: Program.READ_KEYS, size: Math.min(size >>> 0, channel.reply.length) });
+      const keys = ask({ type: Message.READ_KEYS, size: Math.min(size >>> 0, channel.reply.length) });
       new Uint8Array(memory().buffer, pointer >>> 0, keys.length).set(keys);
       return keys.length;
     },
-    keys_waiting: () => ask({ type: Program.KEYS_WAITING })[0] ?? 0,
-    end_keys: () => postMessage({ type: Program.END_KEYS }),
-    out_of_memory: () => postMessage({ type: Program.OUT_OF_MEMORY }),
+    keys_waiting: () => ask({ type: Message.KEYS_WAITING })[0] ?? 0,
+    end_keys: () => postMessage({ type: Message.END_KEYS }),
+    out_of_memory: () => postMessage({ type: Message.OUT_OF_MEMORY }),
     // A stop of a program built for stepping: its report to the page, and the page's command,
     // with the breakpoints copied into the program's own flags of its lines.
     step_pause: (pointer, size, lines, count) => {
       const report = new Uint8Array(memory().buffer, pointer >>> 0, size >>> 0).slice();
-      const reply = ask({ type: Program.STOP, report });
+      const reply = ask({ type: Message.STEP, report });
       const flags = new Uint8Array(memory().buffer, lines >>> 0, count >>> 0);
       flags.fill(0);
       flags.set(reply.subarray(1, 1 + flags.length));
@@ -144,7 +144,7 @@ function reasonOf(error, instance) {
 }
 
 onmessage = async ({ data: start }) => {
-  if (start.type !== Program.START) {
+  if (start.type !== Message.START) {
     return;
   }
   channel = views(start.shared);
@@ -182,17 +182,17 @@ onmessage = async ({ data: start }) => {
       terminal: terminalCalls(memory),
     });
   } catch (error) {
-    postMessage({ type: Program.FAILED, reason: 'load', message: String(error?.message ?? error) });
+    postMessage({ type: Message.FAILED, reason: 'load', message: String(error?.message ?? error) });
     return;
   }
   try {
     status = runtime.start(instance);
   } catch (error) {
     if (!(error instanceof WASIProcExit)) {
-      postMessage({ type: Program.FAILED, reason: reasonOf(error, instance), message: String(error?.message ?? error) });
+      postMessage({ type: Message.FAILED, reason: reasonOf(error, instance), message: String(error?.message ?? error) });
       return;
     }
     status = error.code;
   }
-  postMessage({ type: Program.EXIT, status });
+  postMessage({ type: Message.EXIT, status });
 };

@@ -4,7 +4,7 @@
 // handed over when the line discipline has it, after everything it wrote before.
 import { RingReader, LENGTH, REPLY, SHARED_BYTES, views } from './channel.js';
 import { text } from './catalogue.js';
-import { Program } from './messages.js';
+import { ProgramMessage as Message } from './messages.js';
 
 // The output the terminal is given ahead of its drawing, at most (in bytes), in pieces of at most
 // PIECE: the terminal draws a piece at a time and lets the page answer between pieces, so the
@@ -41,20 +41,20 @@ function takeWorker() {
 }
 
 // How a run ended, as `onEnd` is told it: {status} when the program ended (its exit status),
-// {interrupted: true} when stop() ended it, else {failure, message} with failure 'trap', 'stack' (its calls
-// went deeper than its stack), 'memory' (it ran out of memory) or 'load' (this page could not
-// run it).
+// {interrupted: true} when terminate() ended it, else {failure, message} with failure 'trap',
+// 'stack' (its calls went deeper than its stack), 'memory' (it ran out of memory) or 'load'
+// (this page could not run it).
 export class ProgramRun {
   // Starts `module` as the program `name` on `discipline`. `onEnd(outcome)` is told how it ended
   // once everything it wrote is on the screen; `onState(state)` whether it runs ('running'),
   // waits for a line ('reading'), for a key in a pause ('paused') or for a key it takes itself
-  // ('key'); a program built for stepping stops with `onStop(report)`, which gives the promise
-  // of the reply (messages.js, Program.STOP), and runs on ('running') with it.
-  constructor(module, name, discipline, { onEnd, onState = () => {}, onStop = null }) {
+  // ('key'); a program built for stepping is at a step with `onStep(report)`, which gives the
+  // promise of the reply (messages.js, ProgramMessage.STEP), and runs on ('running') with it.
+  constructor(module, name, discipline, { onEnd, onState = () => {}, onStep = null }) {
     this.discipline = discipline;
     this.onEnd = onEnd;
     this.onState = onState;
-    this.onStop = onStop;
+    this.onStep = onStep;
     this.over = false;
     this.outOfMemory = false;
     const shared = new SharedArrayBuffer(SHARED_BYTES);
@@ -72,7 +72,7 @@ export class ProgramRun {
     }
     const language = navigator.language || 'en';
     this.worker.postMessage({
-      type: Program.START,
+      type: Message.START,
       module,
       shared,
       args: [name],
@@ -86,15 +86,15 @@ export class ProgramRun {
       return;
     }
     const calls = this.discipline.calls;
-    if (message.type !== Program.OUTPUT) {
+    if (message.type !== Message.OUTPUT) {
       // What the program wrote before it asked goes to the terminal first.
       this.takeOutput(true);
     }
     switch (message.type) {
-      case Program.OUTPUT:
+      case Message.OUTPUT:
         this.takeOutput(false);
         break;
-      case Program.READ:
+      case Message.READ:
         this.onState('reading');
         calls.read(message.size).then((bytes) => {
           if (bytes !== null) {
@@ -103,10 +103,10 @@ export class ProgramRun {
           }
         });
         break;
-      case Program.BEGIN_KEY_WAIT:
+      case Message.BEGIN_KEY_WAIT:
         calls.beginKeyWait();
         break;
-      case Program.READ_KEY:
+      case Message.READ_KEY:
         this.onState('paused');
         calls.readKey().then((key) => {
           if (key) {
@@ -115,13 +115,13 @@ export class ProgramRun {
           }
         });
         break;
-      case Program.END_KEY_WAIT:
+      case Message.END_KEY_WAIT:
         calls.endKeyWait();
         break;
-      case Program.BEGIN_KEYS:
+      case Message.BEGIN_KEYS:
         calls.beginKeys();
         break;
-      case Program.READ_KEYS:
+      case Message.READ_KEYS:
         this.onState('key');
         calls.readKeys(message.size).then((keys) => {
           if (keys !== null) {
@@ -130,25 +130,25 @@ export class ProgramRun {
           }
         });
         break;
-      case Program.KEYS_WAITING:
+      case Message.KEYS_WAITING:
         this.answer(new Uint8Array([calls.keysWaiting() ? 1 : 0]));
         break;
-      case Program.END_KEYS:
+      case Message.END_KEYS:
         calls.endKeys();
         break;
-      case Program.STOP:
-        this.onStop(message.report).then((reply) => {
+      case Message.STEP:
+        this.onStep(message.report).then((reply) => {
           this.answer(reply);
           this.onState('running');
         });
         break;
-      case Program.OUT_OF_MEMORY:
+      case Message.OUT_OF_MEMORY:
         this.outOfMemory = true;
         break;
-      case Program.EXIT:
+      case Message.EXIT:
         this.end(this.outOfMemory ? { failure: 'memory' } : { status: message.status });
         break;
-      case Program.FAILED:
+      case Message.FAILED:
         this.end({ failure: this.outOfMemory ? 'memory' : message.reason, message: message.message });
         break;
     }
@@ -183,8 +183,8 @@ export class ProgramRun {
     Atomics.notify(control, REPLY);
   }
 
-  // Ends the program at once, wherever it is (Ctrl-C): nothing it still sends is shown.
-  stop() {
+  // Ends the program at once, wherever it is (Ctrl-C, Stop): nothing it still sends is shown.
+  terminate() {
     this.end({ interrupted: true });
   }
 

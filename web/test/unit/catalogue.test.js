@@ -2,7 +2,7 @@
 // placeholders; every key the page's files name is in it, and every text in it is used; and no
 // text of the page's own is written inline, in its scripts or its HTML.
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
+import { readdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { test } from 'node:test';
 import { fileURLToPath } from 'node:url';
@@ -12,9 +12,7 @@ import { DEFAULT_LANGUAGE, LANGUAGES, languageOf, placeholders, text, TEXTS } fr
 const WEB = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const read = (file) => readFileSync(path.join(WEB, file), 'utf8');
 // The page's scripts that show texts, and those of its workers.
-const SCRIPTS = ['app.js', 'compiler.js', 'compiler-worker.js', 'diagnostics.js', 'runner.js', 'layout.js',
-  'source-editor.js', 'own-programs.js', 'source-text.js', 'sw-register.js', 'manifest-link.js',
-  'program-worker.js', 'line-discipline.js', 'stepper.js', 'stepping.js'];
+const SCRIPTS = readdirSync(WEB).filter((file) => file.endsWith('.js') && file !== 'catalogue.js');
 const HTML = read('index.html');
 
 test('every text is in every language, with the same placeholders', () => {
