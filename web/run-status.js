@@ -28,12 +28,15 @@ const SAYS = {
   ended: [(status) => (status === 0 ? 'run.ended' : 'run.endedWithStatus'), null, (status) => ({ status })],
   interrupted: [(by) => (by === 'Stop' ? 'run.stopped' : 'run.interrupted'), null,
     (by) => ({ stop: how(by) })],
-  failed: [(failure) => ({ memory: 'run.outOfMemory', stack: 'run.outOfStack' })[failure] ?? 'run.trap'],
+  failed: [(failure) => ({ memory: 'run.outOfMemory', stack: 'run.outOfStack' })[failure] ?? 'run.trap', null],
   'load-error': ['run.loadError', null,
     (problem) => ({ problem: typeof problem === 'function' ? problem() : problem })],
   'compile-error': ['run.compileError', 'run.compileErrorEdited'],
   cancelled: ['run.cancelled', 'run.cancelledEdited', (by) => ({ how: how(by) })],
 };
+
+// Every state the line shows: a run's, and 'idle'.
+export const STATES = Object.freeze([...Object.keys(SAYS), 'idle']);
 
 // What `run` says in `state` with its `detail`: its program's name, and whether it is an edited
 // exercise (a program of the learner's own is always compiled, and is no exercise edited).
@@ -44,7 +47,7 @@ export function describe(run, state, detail) {
   }
   const [key, editedKey, values = () => ({})] = says;
   const edited = run.edit !== null && run.edit.original !== true && run.program.own !== true;
-  const chosen = edited && editedKey !== null ? editedKey : key;
+  const chosen = edited && editedKey ? editedKey : key;
   const filled = { name: run.program.name, ...values(detail) };
   return text(typeof chosen === 'function' ? chosen(detail) : chosen, filled);
 }

@@ -151,6 +151,23 @@ export class RunPage {
     }, seen, slice);
   }
 
+  // From now on each state the status line shows is kept, as "RUN STATE": statesSeen() gives them.
+  watchStates() {
+    return this.page.evaluate(() => {
+      const status = document.getElementById('status');
+      window.statesSeen = [];
+      window.stateWatch?.disconnect();
+      window.stateWatch = new MutationObserver(() => {
+        window.statesSeen.push(`${status.dataset.run} ${status.dataset.state}`);
+      });
+      window.stateWatch.observe(status, { attributes: true, attributeFilter: ['data-state', 'data-run'] });
+    });
+  }
+
+  statesSeen() {
+    return this.page.evaluate(() => window.statesSeen);
+  }
+
   // Waits until a run after the one numbered `before` is in one of `states`; its status.
   async waitForRun(before, states, timeout = 10000) {
     const until = Date.now() + timeout;
