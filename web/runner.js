@@ -40,6 +40,18 @@ function takeWorker() {
   return taken;
 }
 
+// What a program waits for, by its message: the state it is in meanwhile, what it waits until
+// (`until(run, message)`, the promise of the answer), and the reply to it (null: none comes).
+const WAITS = {
+  [Message.READ]: { state: 'reading', until: (run, { size }) => run.discipline.calls.read(size),
+    reply: (bytes) => bytes },
+  [Message.READ_KEY]: { state: 'paused', until: (run) => run.discipline.calls.readKey(),
+    reply: (key) => (key ? new Uint8Array() : null) },
+  [Message.READ_KEYS]: { state: 'key', until: (run, { size }) => run.discipline.calls.readKeys(size),
+    reply: (keys) => keys },
+  [Message.STEP]: { state: null, until: (run, { report }) => run.onStep(report), reply: (reply) => reply },
+};
+
 // How a run ended, as `onEnd` is told it: {status} when the program ended (its exit status),
 // {interrupted: true} when terminate() ended it, else {failure, message} with failure 'trap',
 // 'stack' (its calls went deeper than its stack), 'memory' (it ran out of memory) or 'load'
@@ -90,30 +102,28 @@ export class ProgramRun {
       // What the program wrote before it asked goes to the terminal first.
       this.takeOutput(true);
     }
+    const wait = WAITS[message.type];
+    if (wait !== undefined) {
+      // The program waits (in `wait.state`, a step's own told by onStep) until it is answered,
+      // then runs on; a wait the run ends first (its line discipline closed) is answered by no one.
+      if (wait.state !== null) {
+        this.onState(wait.state);
+      }
+      wait.until(this, message).then((answer) => {
+        const reply = wait.reply(answer);
+        if (reply !== null) {
+          this.answer(reply);
+          this.onState('running');
+        }
+      });
+      return;
+    }
     switch (message.type) {
       case Message.OUTPUT:
         this.takeOutput(false);
         break;
-      case Message.READ:
-        this.onState('reading');
-        calls.read(message.size).then((bytes) => {
-          if (bytes !== null) {
-            this.answer(bytes);
-            this.onState('running');
-          }
-        });
-        break;
       case Message.BEGIN_KEY_WAIT:
         calls.beginKeyWait();
-        break;
-      case Message.READ_KEY:
-        this.onState('paused');
-        calls.readKey().then((key) => {
-          if (key) {
-            this.answer(new Uint8Array());
-            this.onState('running');
-          }
-        });
         break;
       case Message.END_KEY_WAIT:
         calls.endKeyWait();
@@ -121,26 +131,11 @@ export class ProgramRun {
       case Message.BEGIN_KEYS:
         calls.beginKeys();
         break;
-      case Message.READ_KEYS:
-        this.onState('key');
-        calls.readKeys(message.size).then((keys) => {
-          if (keys !== null) {
-            this.answer(keys);
-            this.onState('running');
-          }
-        });
-        break;
       case Message.KEYS_WAITING:
         this.answer(new Uint8Array([calls.keysWaiting() ? 1 : 0]));
         break;
       case Message.END_KEYS:
         calls.endKeys();
-        break;
-      case Message.STEP:
-        this.onStep(message.report).then((reply) => {
-          this.answer(reply);
-          this.onState('running');
-        });
         break;
       case Message.OUT_OF_MEMORY:
         this.outOfMemory = true;

@@ -38,7 +38,7 @@ for file in CMakeLists.txt assemble.cmake compress.cmake index.html style.css ap
   source-editor.js compiler.js diagnostics.js editor-modules.js compiler-worker.js layout.js \
   manifest-link.js icon.svg manifest.en.webmanifest manifest.bg.webmanifest source-text.js own-programs.js stepping-copy.js \
   stepping-view.js precompiled.js addresses.js edit-compile.js exercise-list.js files.js kept-edits.js language-switch.js \
-  own-list.js run-status.js runs.js share.js source-pane.js terminal-pane.js; do
+  own-list.js run-status.js runs.js share.js source-pane.js terminal-pane.js program-runtime.js; do
   cp "$root/web/$file" "$source/web/"
 done
 for name in alpha beta; do

@@ -7,10 +7,10 @@
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
 import { text, TEXTS } from '../catalogue.js';
-import { fakeCompiler, launch, openInLanguage, serve, SITE } from './harness.js';
+import { browserForTests, fakeCompiler, openInLanguage, serve, SITE } from './harness.js';
 
 const PROMPT = 'number [1..3099]: ';
 const INVITATION = 'Press any key to continue . . . ';
@@ -18,13 +18,7 @@ const PROGRAMS = JSON.parse(readFileSync(path.join(SITE, 'programs.json'), 'utf8
 
 let browser;
 
-before(async () => {
-  browser = await launch();
-});
-
-after(async () => {
-  await browser?.close();
-});
+browserForTests((launched) => ({ browser } = launched), { serving: false });
 
 // Each test on a server of its own: a choice kept in one test's storage is none of another's.
 async function openOn(language) {

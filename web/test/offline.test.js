@@ -9,21 +9,15 @@ import http from 'node:http';
 import net from 'node:net';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import { ENGINE, ExercisePage, launch, serve, SITE } from './harness.js';
+import { browserForTests, ENGINE, ExercisePage, serve, SITE } from './harness.js';
 
 const INVITATION = 'Press any key to continue . . . ';
 
 let browser;
 
-before(async () => {
-  browser = await launch();
-});
-
-after(async () => {
-  await browser?.close();
-});
+browserForTests((launched) => ({ browser } = launched), { serving: false });
 
 // Opens the page at `address`, noting each load of the page itself: whether its document came
 // through the service worker, and the isolation headers it came with.
