@@ -118,7 +118,8 @@ export class Files {
       return;
     }
     const { text: source, encoding, newline } = decode(bytes);
-    const name = this.ownList.add(nameOfFile(file.name), { text: source, encoding, newline });
+    const wanted = nameOfFile(file.name, text('own.defaultName'));
+    const name = this.ownList.add(wanted, { text: source, encoding, newline });
     await this.ownList.open(name);
     this.status.say(() => text('file.opened', { file: file.name, name, encoding: encodingName(encoding) }));
   }

@@ -3,23 +3,20 @@
 // Needs the web build (build/web/site, and axe-core in build/web/npm) and the release build
 // (build/release/bin: the native programs and the dialogue table).
 import assert from 'node:assert/strict';
-import { execFileSync, spawnSync } from 'node:child_process';
+import { spawnSync } from 'node:child_process';
 import path from 'node:path';
-import { after, before, test } from 'node:test';
+import { after, test } from 'node:test';
 
 import { text } from '../catalogue.js';
 import { STATES } from '../run-status.js';
-import { ENGINE, ExercisePage, fakeCompiler, launch, openInLanguage, ROOT, serve } from './harness.js';
-import { COMPILE_MS, FIRST_COMPILE_MS, RunPage } from './run-page.js';
+import { browserForTests, ENGINE, ExercisePage, fakeCompiler, openInLanguage, ROOT } from './harness.js';
+import { COMPILE_MS, FIRST_COMPILE_MS, onScreen, RunPage, shown, table } from './run-page.js';
 import * as windows1251 from './windows1251.js';
 
 const NATIVE = process.env.EXERCISES_NATIVE_DIR ?? path.join(ROOT, 'build/release/bin');
 const INVITATION = 'Press any key to continue . . . ';
 const PROMPT = 'number [1..3099]: ';
 
-const bytesOf = (text) => Uint8Array.from(text, (character) => character.charCodeAt(0));
-const shown = (text) => windows1251.decode(bytesOf(text));
-const table = JSON.parse(execFileSync(path.join(NATIVE, 'dialogue-table'), { encoding: 'latin1' }));
 
 // The whole dialogue of a run as text: the native program's output for the answers, each answer
 // after its prompt, the pause's invitation; tabs as the terminal's stops, no blanks at the ends
@@ -37,18 +34,7 @@ function dialogueText(program, turns) {
     text += output.slice(at, end) + answer;
     at = end;
   }
-  text += output.slice(at) + INVITATION;
-  const lines = text.split('\n').map((line) => {
-    let expanded = '';
-    for (const character of line) {
-      expanded += character === '\t' ? ' '.repeat(8 - (expanded.length % 8)) : character;
-    }
-    return expanded.trimEnd();
-  });
-  while (lines.at(-1) === '') {
-    lines.pop();
-  }
-  return lines.join('\n');
+  return onScreen(text + output.slice(at) + INVITATION);
 }
 
 const turnsOf = (program) => table.find((entry) => entry.program === program).turns
@@ -58,16 +44,10 @@ let server;
 let browser;
 let page;
 
-before(async () => {
-  server = await serve();
-  browser = await launch();
-});
-
 after(async () => {
   await closePage?.();
-  await browser?.close();
-  server?.close();
 });
+browserForTests((launched) => ({ browser, server } = launched));
 
 let closePage = null;
 
@@ -506,6 +486,19 @@ function watchDownloads() {
     };
   });
 }
+
+test('Another exercise opens the list with the focus on the exercise chosen', async () => {
+  await open();
+  await page.choose('radix-trace');
+  await page.press('c', 'Control');
+  await page.waitForEnd();
+  await page.page.click('#another');
+  assert.deepEqual(await page.page.evaluate(() => ({
+    open: document.getElementById('exercises').open,
+    focused: document.activeElement.dataset.program,
+  })), { open: true, focused: 'radix-trace' });
+  await expectNoProblems();
+});
 
 test('Copy transcript puts the whole dialogue on the clipboard, scrollback and wrapped lines whole', async () => {
   await open();

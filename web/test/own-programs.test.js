@@ -330,6 +330,8 @@ test('a shared link opens in another browser in the editor, runs only on Run, an
 
 test("a shared edit of an exercise asks before it takes the place of the opener's own kept edit", async () => {
   const { page } = opened;
+  // An edit kept by a test before is none of this one's (the editor opens on the original).
+  await page.evaluate(() => localStorage.removeItem('edited-source:numeral-writer'));
   await opened.choose('numeral-writer');
   await runs.openEditor();
   const theirs = '#include <cstdio>\nint main() { std::printf("the edit of the link\\n"); }\n';
@@ -340,8 +342,15 @@ test("a shared edit of an exercise asks before it takes the place of the opener'
   const kept = () => page.evaluate(() => localStorage.getItem('edited-source:numeral-writer'));
   assert.equal(await kept(), mine);
   // Asked at each opening of the link; "My edit", or Escape, opens the opener's own edit.
-  for (const [answer, shows] of [['#shared-mine', mine], ['Escape', mine], ['#shared-theirs', theirs]]) {
-    await page.evaluate(() => history.replaceState(null, '', location.pathname));
+  const ready = (name) => text('own.ready', { name });
+  const ofLink = ready(text('share.editOf', { exercise: 'numeral-writer' }));
+  for (const [answer, shows, said] of [['#shared-mine', mine, ready('numeral-writer')],
+    ['Escape', mine, ready('numeral-writer')], ['#shared-theirs', theirs, ofLink]]) {
+    // The status line emptied: what it says next is this opening's.
+    await page.evaluate(() => {
+      history.replaceState(null, '', location.pathname);
+      document.getElementById('status-text').textContent = '';
+    });
     await page.goto(link);
     await page.waitForSelector('#confirm-shared[open]');
     assert.equal(await page.$eval('#confirm-shared-text', (question) => question.textContent),
@@ -351,7 +360,8 @@ test("a shared edit of an exercise asks before it takes the place of the opener'
     } else {
       await page.click(answer);
     }
-    await page.waitForFunction((wanted) => window.exercisePage.editor()?.text === wanted, {}, shows);
+    await page.waitForFunction((wanted, status) => window.exercisePage.editor()?.text === wanted &&
+      document.getElementById('status-text').textContent === status, {}, shows, said);
     assert.equal(await page.$eval('#confirm-shared', (dialog) => dialog.open), false);
     assert.equal(await kept(), mine, `${answer}: the opener's edit is kept`);
   }
