@@ -257,6 +257,10 @@ export const TEXTS = Object.freeze({
     en: 'Saved in {encoding}.',
     bg: 'Записана в {encoding}.',
   },
+  'own.defaultName': {
+    en: 'program',
+    bg: 'програма',
+  },
   'own.ready': {
     en: '{name} is in the editor: Run (Ctrl-Enter) compiles and runs it.',
     bg: '{name} е в редактора: „Изпълни“ (Ctrl-Enter) я компилира и изпълнява.',
@@ -336,6 +340,18 @@ export const TEXTS = Object.freeze({
   'share.editOf': {
     en: 'The edit of {exercise} from the link',
     bg: 'Промяната на {exercise} от връзката',
+  },
+  'share.askWhich': {
+    en: 'Your own edit of {exercise} is kept in this browser, and the link holds another one, which takes the place of yours once you edit it or run it. Which edit do you open?',
+    bg: 'В този браузър е запазена твоя промяна на {exercise}, а връзката носи друга, която заема мястото на твоята, щом я промениш или изпълниш. Коя промяна да се отвори?',
+  },
+  'share.theirs': {
+    en: "The link's edit",
+    bg: 'Промяната от връзката',
+  },
+  'share.mine': {
+    en: 'My edit',
+    bg: 'Моята промяна',
   },
   'share.keptOnceEdited': {
     en: 'It is kept in this browser once you edit it or run it.',

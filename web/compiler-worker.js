@@ -1,16 +1,16 @@
 // The compiler of the page, in a worker of its own: Clang and LLD compiled to WebAssembly (the
 // @yowasp/clang package, copied into compiler/), which compile an edited exercise with the
 // suite's own flags and link it with the console layer (library/) into a wasm32-wasi program.
-// The messages it takes and sends are those of messages.js (Compiler).
+// The messages it takes and sends are those of messages.js (CompilerMessage).
 //
 // Warming up fetches the precompiled header of the standard headers the exercises use, which the
 // build made with this compiler (precompiled.js) and which every compile then reads instead of
 // parsing them again (a compile of an exercise takes a second or two with it, four or more
 // without), and compiles a small program with it: the first compile in a worker is the slow one.
 import { runClang, Exit } from './compiler/bundle.js';
-import { Compiler } from './messages.js';
+import { CompilerMessage as Message } from './messages.js';
 import { PRECOMPILED } from './precompiled.js';
-import { steppingCopy } from './stepping.js';
+import { steppingCopy } from './stepping-copy.js';
 
 // Written here by the build: the flags the suite's programs are built with for the page
 // (language: the target, the build type's, the standard; warning; link), and where the
@@ -77,7 +77,7 @@ async function warm() {
   standard.catch(() => {}); // (told where it is awaited)
   // With no command, the toolchain only fetches its files (and compiles its modules).
   await runClang(null, {}, {
-    fetchProgress: ({ doneLength, totalLength }) => postMessage({ type: Compiler.PROGRESS, done: doneLength, total: totalLength }),
+    fetchProgress: ({ doneLength, totalLength }) => postMessage({ type: Message.PROGRESS, done: doneLength, total: totalLength }),
   });
   const [archive, windowsArchive, ...texts] = await Promise.all([fetchBytes('library/libconsole.a'),
     fetchBytes('library/libwindows.a'), ...HEADERS.map((name) => fetchBytes(`library/include/${name}`)),
@@ -94,10 +94,10 @@ async function warm() {
   if (latest > handled) {
     return;
   }
-  postMessage({ type: Compiler.STAGE, key: 'compiler.firstProgram' });
+  postMessage({ type: Message.STAGE, key: 'compiler.firstProgram' });
   await compile('warm.cpp', '#include <iostream>\n#include <string>\n#include "console.h"\n' +
     'int main() {\n  std::string text = "1";\n  std::cout << text << std::endl;\n  console::system("pause");\n}\n');
-  postMessage({ type: Compiler.READY, milliseconds: performance.now() - started });
+  postMessage({ type: Message.READY, milliseconds: performance.now() - started });
 }
 
 // The file tree of files named by their paths (`bits/stdc++.h`).
@@ -143,7 +143,7 @@ function binary(bytes) {
 const bytesOf = (text) => Uint8Array.from(text, (c) => c.charCodeAt(0));
 
 // Compiles `source` (a text, or the bytes of one) as `file`: an edited exercise, or (`own`) a
-// learner's own program. With `stepping`, its stepping copy (stepping.js) is compiled instead, from
+// learner's own program. With `stepping`, its stepping copy (stepping-copy.js) is compiled instead, from
 // the compiler's syntax tree of it, without warnings (the source's own are those of a run); it
 // then comes with the lines a breakpoint can stop at and its functions.
 async function compile(file, source, own = false, stepping = false) {
@@ -160,7 +160,7 @@ async function compile(file, source, own = false, stepping = false) {
   if (stepping) {
     const header = own ? PRECOMPILED.steppingOwn : PRECOMPILED.steppingExercise;
     if (steppingPrecompiled[header.name] === undefined) {
-      postMessage({ type: Compiler.STAGE, key: 'compiler.headers' });
+      postMessage({ type: Message.STAGE, key: 'compiler.headers' });
       steppingPrecompiled[header.name] = fetchPrecompiled(header);
     }
     try {
@@ -200,26 +200,26 @@ let handled = -1; // the last compile answered
 const cancelled = new Set(); // compiles the page no longer waits for, not yet begun
 
 self.onmessage = ({ data }) => {
-  if (data.type === Compiler.COMPILE) {
+  if (data.type === Message.COMPILE) {
     latest = Math.max(latest, data.id);
   }
-  if (data.type === Compiler.CANCEL) {
+  if (data.type === Message.CANCEL) {
     cancelled.add(data.id);
     return;
   }
   queue = queue.then(async () => {
-    if (data.type === Compiler.COMPILE && (data.id < latest || cancelled.delete(data.id))) {
+    if (data.type === Message.COMPILE && (data.id < latest || cancelled.delete(data.id))) {
       handled = data.id;
-      postMessage({ type: Compiler.SUPERSEDED, id: data.id });
+      postMessage({ type: Message.SUPERSEDED, id: data.id });
       return;
     }
-    if (data.type === Compiler.WARM) {
+    if (data.type === Message.WARM) {
       warming ??= warm();
       try {
         await warming;
       } catch (error) {
         warming = null;
-        postMessage({ type: Compiler.FAILED, message: error?.message ?? String(error) });
+        postMessage({ type: Message.FAILED, message: error?.message ?? String(error) });
       }
       return;
     }
@@ -229,14 +229,14 @@ self.onmessage = ({ data }) => {
       await warming;
       const { wasm, errors, steps } = await compile(data.file, data.source, data.own === true, data.stepping === true);
       if (wasm === null) {
-        postMessage({ type: Compiler.ERRORS, id: data.id, text: errors });
+        postMessage({ type: Message.ERRORS, id: data.id, text: errors });
       } else {
-        postMessage({ type: Compiler.COMPILED, id: data.id, wasm, warnings: errors, steps,
+        postMessage({ type: Message.COMPILED, id: data.id, wasm, warnings: errors, steps,
           milliseconds: performance.now() - started }, [wasm.buffer]);
       }
     } catch (error) {
       warming = null;
-      postMessage({ type: Compiler.FAILED, id: data.id, message: error?.message ?? String(error) });
+      postMessage({ type: Message.FAILED, id: data.id, message: error?.message ?? String(error) });
     }
     cancelled.delete(data.id);
     handled = data.id;

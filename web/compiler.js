@@ -2,7 +2,7 @@
 // far the compiler has come, and hands over the sources to compile, one at a time, in order.
 import { text } from './catalogue.js';
 import { withoutExceptions } from './diagnostics.js';
-import { Compiler as Message } from './messages.js';
+import { CompilerMessage as Message } from './messages.js';
 
 // A compile that the page no longer waits for (a later Run, Ctrl-C or Stop).
 export class CompileCancelled extends Error {}

@@ -2,9 +2,9 @@
 // their names from here.
 //
 // A program's worker (program-worker.js), one a run, and the page (runner.js). The page sends one
-// message, Program.START {module, shared, args, environment}: the compiled module, the buffer
+// message, ProgramMessage.START {module, shared, args, environment}: the compiled module, the buffer
 // they share (channel.js), the program's arguments and environment. The worker then sends:
-export const Program = Object.freeze({
+export const ProgramMessage = Object.freeze({
   START: 'start',
   OUTPUT: 'output', // there is output in the ring, and the page waits for it
   READ: 'read', // {size}: the program reads at most `size` bytes; the page replies with them
@@ -18,10 +18,10 @@ export const Program = Object.freeze({
   OUT_OF_MEMORY: 'out-of-memory', // the program found no more memory, and ends
   EXIT: 'exit', // {status}: the program has ended with this exit status
   FAILED: 'failed', // {message, reason}: it stopped with an error ('trap', 'stack' or 'load')
-  // A program built for stepping stops: {report}, the bytes of its report (stepping.h); the page
-  // replies with the command (a byte: 0 Into, 1 Next, 2 Out, 3 Continue) and then a byte a line,
-  // from line 0, 1 where a breakpoint is set.
-  STOP: 'stop',
+  // A program built for stepping is at a step: {report}, the bytes of its report (stepping.h);
+  // the page replies with the command (a byte: 0 Into, 1 Next, 2 Out, 3 Continue) and then a byte
+  // a line, from line 0, 1 where a breakpoint is set.
+  STEP: 'step',
 });
 
 // The compiler's worker (compiler-worker.js), one for the page, and the page (compiler.js).
@@ -29,7 +29,7 @@ export const Program = Object.freeze({
 //   WARM                          fetch the compiler and make it ready
 //   COMPILE {id, file, source, own, stepping}  compile `source` (a text or its bytes) as `file`:
 //                                 an edited exercise, or (`own`) a learner's own program; with
-//                                 `stepping`, its stepping copy (stepping.js)
+//                                 `stepping`, its stepping copy (stepping-copy.js)
 //   CANCEL {id}                   that compile is no longer wanted (taken at once, not in turn)
 // and the worker sends:
 //   PROGRESS {done, total}        bytes of the compiler fetched so far
@@ -42,7 +42,7 @@ export const Program = Object.freeze({
 //   FAILED {id, message}          the compiler itself could not run (no id: it could not start)
 //   SUPERSEDED {id}               not compiled: a later compile came meanwhile, or it was
 //                                 cancelled before it began
-export const Compiler = Object.freeze({
+export const CompilerMessage = Object.freeze({
   WARM: 'warm',
   COMPILE: 'compile',
   CANCEL: 'cancel',

@@ -17,11 +17,12 @@ export function safeName(text) {
   return name === '' ? null : name;
 }
 
-// The name of a program opened from the file `fileName`: the file's name without its ending.
-export function nameOfFile(fileName) {
+// The name of a program opened from the file `fileName`: the file's name without its ending, or
+// `nameless` when nothing of it is left (the page's word for a program, in its language).
+export function nameOfFile(fileName, nameless = DEFAULT_NAME) {
   const base = String(fileName).replace(/^.*[\\/]/, '');
   const dot = base.lastIndexOf('.');
-  return safeName(dot > 0 ? base.slice(0, dot) : base) ?? DEFAULT_NAME;
+  return safeName(dot > 0 ? base.slice(0, dot) : base) ?? nameless;
 }
 
 // `wanted`, or the first of wanted-2, wanted-3, ... that `taken(name)` does not hold (a number

@@ -4,7 +4,7 @@
 // handed over when the line discipline has it, after everything it wrote before.
 import { RingReader, LENGTH, REPLY, SHARED_BYTES, views } from './channel.js';
 import { text } from './catalogue.js';
-import { Program } from './messages.js';
+import { ProgramMessage as Message } from './messages.js';
 
 // The output the terminal is given ahead of its drawing, at most (in bytes), in pieces of at most
 // PIECE: the terminal draws a piece at a time and lets the page answer between pieces, so the
@@ -40,21 +40,33 @@ function takeWorker() {
   return taken;
 }
 
+// What a program waits for, by its message: the state it is in meanwhile, what it waits until
+// (`until(run, message)`, the promise of the answer), and the reply to it (null: none comes).
+const WAITS = {
+  [Message.READ]: { state: 'reading', until: (run, { size }) => run.discipline.calls.read(size),
+    reply: (bytes) => bytes },
+  [Message.READ_KEY]: { state: 'paused', until: (run) => run.discipline.calls.readKey(),
+    reply: (key) => (key ? new Uint8Array() : null) },
+  [Message.READ_KEYS]: { state: 'key', until: (run, { size }) => run.discipline.calls.readKeys(size),
+    reply: (keys) => keys },
+  [Message.STEP]: { state: null, until: (run, { report }) => run.onStep(report), reply: (reply) => reply },
+};
+
 // How a run ended, as `onEnd` is told it: {status} when the program ended (its exit status),
-// {interrupted: true} when stop() ended it, else {failure, message} with failure 'trap', 'stack' (its calls
-// went deeper than its stack), 'memory' (it ran out of memory) or 'load' (this page could not
-// run it).
+// {interrupted: true} when terminate() ended it, else {failure, message} with failure 'trap',
+// 'stack' (its calls went deeper than its stack), 'memory' (it ran out of memory) or 'load'
+// (this page could not run it).
 export class ProgramRun {
   // Starts `module` as the program `name` on `discipline`. `onEnd(outcome)` is told how it ended
   // once everything it wrote is on the screen; `onState(state)` whether it runs ('running'),
   // waits for a line ('reading'), for a key in a pause ('paused') or for a key it takes itself
-  // ('key'); a program built for stepping stops with `onStop(report)`, which gives the promise
-  // of the reply (messages.js, Program.STOP), and runs on ('running') with it.
-  constructor(module, name, discipline, { onEnd, onState = () => {}, onStop = null }) {
+  // ('key'); a program built for stepping is at a step with `onStep(report)`, which gives the
+  // promise of the reply (messages.js, ProgramMessage.STEP), and runs on ('running') with it.
+  constructor(module, name, discipline, { onEnd, onState = () => {}, onStep = null }) {
     this.discipline = discipline;
     this.onEnd = onEnd;
     this.onState = onState;
-    this.onStop = onStop;
+    this.onStep = onStep;
     this.over = false;
     this.outOfMemory = false;
     const shared = new SharedArrayBuffer(SHARED_BYTES);
@@ -72,7 +84,7 @@ export class ProgramRun {
     }
     const language = navigator.language || 'en';
     this.worker.postMessage({
-      type: Program.START,
+      type: Message.START,
       module,
       shared,
       args: [name],
@@ -86,69 +98,52 @@ export class ProgramRun {
       return;
     }
     const calls = this.discipline.calls;
-    if (message.type !== Program.OUTPUT) {
+    if (message.type !== Message.OUTPUT) {
       // What the program wrote before it asked goes to the terminal first.
       this.takeOutput(true);
     }
-    switch (message.type) {
-      case Program.OUTPUT:
-        this.takeOutput(false);
-        break;
-      case Program.READ:
-        this.onState('reading');
-        calls.read(message.size).then((bytes) => {
-          if (bytes !== null) {
-            this.answer(bytes);
-            this.onState('running');
-          }
-        });
-        break;
-      case Program.BEGIN_KEY_WAIT:
-        calls.beginKeyWait();
-        break;
-      case Program.READ_KEY:
-        this.onState('paused');
-        calls.readKey().then((key) => {
-          if (key) {
-            this.answer(new Uint8Array());
-            this.onState('running');
-          }
-        });
-        break;
-      case Program.END_KEY_WAIT:
-        calls.endKeyWait();
-        break;
-      case Program.BEGIN_KEYS:
-        calls.beginKeys();
-        break;
-      case Program.READ_KEYS:
-        this.onState('key');
-        calls.readKeys(message.size).then((keys) => {
-          if (keys !== null) {
-            this.answer(keys);
-            this.onState('running');
-          }
-        });
-        break;
-      case Program.KEYS_WAITING:
-        this.answer(new Uint8Array([calls.keysWaiting() ? 1 : 0]));
-        break;
-      case Program.END_KEYS:
-        calls.endKeys();
-        break;
-      case Program.STOP:
-        this.onStop(message.report).then((reply) => {
+    const wait = WAITS[message.type];
+    if (wait !== undefined) {
+      // The program waits (in `wait.state`, a step's own told by onStep) until it is answered,
+      // then runs on; a wait the run ends first (its line discipline closed) is answered by no one.
+      if (wait.state !== null) {
+        this.onState(wait.state);
+      }
+      wait.until(this, message).then((answer) => {
+        const reply = wait.reply(answer);
+        if (reply !== null) {
           this.answer(reply);
           this.onState('running');
-        });
+        }
+      });
+      return;
+    }
+    switch (message.type) {
+      case Message.OUTPUT:
+        this.takeOutput(false);
         break;
-      case Program.OUT_OF_MEMORY:
+      case Message.BEGIN_KEY_WAIT:
+        calls.beginKeyWait();
+        break;
+      case Message.END_KEY_WAIT:
+        calls.endKeyWait();
+        break;
+      case Message.BEGIN_KEYS:
+        calls.beginKeys();
+        break;
+      case Message.KEYS_WAITING:
+        this.answer(new Uint8Array([calls.keysWaiting() ? 1 : 0]));
+        break;
+      case Message.END_KEYS:
+        calls.endKeys();
+        break;
+      case Message.OUT_OF_MEMORY:
         this.outOfMemory = true;
         break;
-      case Program.EXIT:
+      case Message.EXIT:
         this.end(this.outOfMemory ? { failure: 'memory' } : { status: message.status });
         break;
-      case Program.FAILED:
+      case Message.FAILED:
         this.end({ failure: this.outOfMemory ? 'memory' : message.reason, message: message.message });
         break;
     }
@@ -183,8 +178,8 @@ export class ProgramRun {
     Atomics.notify(control, REPLY);
   }
 
-  // Ends the program at once, wherever it is (Ctrl-C): nothing it still sends is shown.
-  stop() {
+  // Ends the program at once, wherever it is (Ctrl-C, Stop): nothing it still sends is shown.
+  terminate() {
     this.end({ interrupted: true });
   }
 

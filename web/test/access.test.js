@@ -3,21 +3,20 @@
 // Needs the web build (build/web/site, and axe-core in build/web/npm) and the release build
 // (build/release/bin: the native programs and the dialogue table).
 import assert from 'node:assert/strict';
-import { execFileSync, spawnSync } from 'node:child_process';
+import { spawnSync } from 'node:child_process';
 import path from 'node:path';
-import { after, before, test } from 'node:test';
+import { after, test } from 'node:test';
 
 import { text } from '../catalogue.js';
-import { ENGINE, ExercisePage, fakeCompiler, launch, openInLanguage, ROOT, serve } from './harness.js';
+import { STATES } from '../run-status.js';
+import { browserForTests, ENGINE, ExercisePage, fakeCompiler, openInLanguage, ROOT } from './harness.js';
+import { COMPILE_MS, FIRST_COMPILE_MS, onScreen, RunPage, shown, table } from './run-page.js';
 import * as windows1251 from './windows1251.js';
 
 const NATIVE = process.env.EXERCISES_NATIVE_DIR ?? path.join(ROOT, 'build/release/bin');
 const INVITATION = 'Press any key to continue . . . ';
 const PROMPT = 'number [1..3099]: ';
 
-const bytesOf = (text) => Uint8Array.from(text, (character) => character.charCodeAt(0));
-const shown = (text) => windows1251.decode(bytesOf(text));
-const table = JSON.parse(execFileSync(path.join(NATIVE, 'dialogue-table'), { encoding: 'latin1' }));
 
 // The whole dialogue of a run as text: the native program's output for the answers, each answer
 // after its prompt, the pause's invitation; tabs as the terminal's stops, no blanks at the ends
@@ -35,18 +34,7 @@ function dialogueText(program, turns) {
     text += output.slice(at, end) + answer;
     at = end;
   }
-  text += output.slice(at) + INVITATION;
-  const lines = text.split('\n').map((line) => {
-    let expanded = '';
-    for (const character of line) {
-      expanded += character === '\t' ? ' '.repeat(8 - (expanded.length % 8)) : character;
-    }
-    return expanded.trimEnd();
-  });
-  while (lines.at(-1) === '') {
-    lines.pop();
-  }
-  return lines.join('\n');
+  return onScreen(text + output.slice(at) + INVITATION);
 }
 
 const turnsOf = (program) => table.find((entry) => entry.program === program).turns
@@ -56,16 +44,10 @@ let server;
 let browser;
 let page;
 
-before(async () => {
-  server = await serve();
-  browser = await launch();
-});
-
 after(async () => {
   await closePage?.();
-  await browser?.close();
-  server?.close();
 });
+browserForTests((launched) => ({ browser, server } = launched));
 
 let closePage = null;
 
@@ -136,11 +118,12 @@ test("the program's lines are in the terminal's accessibility tree", async () =>
 
 test('the status is one polite live region, in every state a run goes through', async () => {
   await open();
+  const runs = new RunPage(page);
   // A live region is announced only while it stays the same element, shown and not off.
   const status = () => page.page.evaluate(() => {
     // The terminal and the editor have live regions of their own, for what they show.
     const regions = Array.from(document.querySelectorAll('[role="status"], [role="alert"], [role="log"], [aria-live]'))
-      .filter((element) => element.closest('#terminal, #editor') === null);
+      .filter((element) => element.closest('#terminal, #editor, #stepping') === null);
     const region = document.getElementById('status-text');
     window.firstStatus ??= region;
     return {
@@ -154,41 +137,94 @@ test('the status is one polite live region, in every state a run goes through', 
       text: region.textContent,
     };
   });
-  const expect = async (state, text) => {
-    await page.page.waitForSelector(`#status[data-state="${state}"]`, { timeout: 10000 });
+  const seen = new Set();
+  const expect = async (state, said, timeout = 10000) => {
+    await page.page.waitForSelector(`#status[data-state="${state}"]`, { timeout });
     assert.deepEqual(await status(),
-      { regions: ['status-text'], same: true, live: 'polite', shown: true, text }, state);
+      { regions: ['status-text'], same: true, live: 'polite', shown: true, text: said }, state);
+    seen.add(state);
   };
+  const stop = text('button.stop');
   await expect('idle', 'No exercise is running.');
+  // One program's module held back until the test lets it come, another's refused.
+  await page.page.evaluate(() => {
+    const fetchAsUsual = window.fetch;
+    let release;
+    window.releaseModule = new Promise((resolve) => {
+      release = resolve;
+    });
+    window.releaseModule.release = release;
+    window.fetch = (resource, options) => {
+      if (String(resource).includes('figure-stack.wasm')) {
+        return Promise.reject(new TypeError('no network'));
+      }
+      if (String(resource).includes('word-backwards.wasm')) {
+        return window.releaseModule.then(() => fetchAsUsual(resource, options));
+      }
+      return fetchAsUsual(resource, options);
+    };
+  });
+  await page.openList();
+  await page.page.click('nav button[data-program="word-backwards"]');
+  await expect('loading', 'Loading word-backwards…');
+  await page.page.evaluate(() => window.releaseModule.release());
+  await expect('reading', text('run.reading', { name: 'word-backwards' }));
   await page.choose('numeral-writer');
   await expect('reading', 'numeral-writer is waiting for a line: type it into the terminal, then Enter.');
   await page.press('c', 'Control');
   await expect('interrupted', 'numeral-writer was interrupted (Ctrl-C).');
   await playToPause('uneven-reflect', turnsOf('uneven-reflect'));
+  await expect('paused', 'uneven-reflect is paused: press a key in the terminal.');
   await page.press('x');
   await expect('ended', 'uneven-reflect has ended.');
-
-  await page.page.evaluate(() => {
-    const fetchAsUsual = window.fetch;
-    window.fetch = (resource, options) => (String(resource).includes('figure-stack.wasm')
-      ? Promise.reject(new TypeError('no network'))
-      : fetchAsUsual(resource, options));
-  });
   await page.openList();
   await page.page.click('nav button[data-program="figure-stack"]');
   await expect('load-error', 'figure-stack could not be loaded (no network).');
 
-  await fakeCompiler(page.page);
+  // An edit, compiled in the page: its compile cancelled (the first, which takes the compiler's
+  // download), one that fails, a program that runs until Stop, one that traps.
   await page.choose('numeral-writer');
-  await page.page.click('#edit');
-  await page.page.waitForSelector('#editor .cm-content');
-  await page.page.click('#run-edited');
+  await runs.openEditor();
+  await runs.pasteSource('int main() { return 2; }\n');
+  await runs.control('Enter');
+  await expect('compiling', 'Compiling the edited numeral-writer…');
+  await page.page.click('#stop');
+  await expect('cancelled', `The compile of the edited numeral-writer was cancelled (${stop}).`);
+  await runs.runSource('int main() { return missing; }\n', ['compile-error'], FIRST_COMPILE_MS);
   await expect('compile-error',
     "The edited numeral-writer did not compile: the compiler's messages are below its source.");
+  await runs.runSource('int main() {\n  volatile unsigned n = 0;\n  for (;;) {\n    n = n + 1;\n  }\n}\n',
+    ['running'], COMPILE_MS);
+  await expect('running', 'The edited numeral-writer is running.');
+  await page.page.click('#stop');
+  await expect('interrupted', `numeral-writer was stopped (${stop}).`);
+  await runs.runSource('int main() { __builtin_trap(); }\n', ['failed'], COMPILE_MS);
+  await expect('failed',
+    "numeral-writer stopped abnormally, with an error (a trap; see the browser's console).");
+  const problems = await page.takeProblems();
+  assert.deepEqual(problems.map((problem) => /^console error: The program stopped/.test(problem)), [true]);
   await page.page.click('#reset');
   await page.waitForEnding(PROMPT);
   await page.press('c', 'Control');
   await page.waitForEnd();
+
+  // A program of one's own that takes a key itself (conio), then stepped.
+  await page.openList();
+  await page.page.click('#new-program');
+  await page.page.waitForSelector('#editor .cm-content');
+  const name = text('own.defaultName');
+  await runs.runSource('#include <conio.h>\nint main() {\n  _getch();\n}\n', ['key'], COMPILE_MS);
+  await expect('key', `${name} is waiting for a key: press one in the terminal.`);
+  await page.page.click('#terminal');
+  await page.press('x');
+  await expect('ended', `${name} has ended.`);
+  const { run } = await runs.status();
+  await page.page.click('#step');
+  await runs.waitForRun(run, ['at-step'], FIRST_COMPILE_MS);
+  await expect('at-step', text('run.stepped', { name, line: 3 }));
+  await page.page.click('#stop');
+  await expect('interrupted', `${name} was stopped (${stop}).`);
+  assert.deepEqual([...seen].sort(), [...STATES].sort(), 'every state the status line has');
   await expectNoProblems();
 });
 
@@ -450,6 +486,19 @@ function watchDownloads() {
     };
   });
 }
+
+test('Another exercise opens the list with the focus on the exercise chosen', async () => {
+  await open();
+  await page.choose('radix-trace');
+  await page.press('c', 'Control');
+  await page.waitForEnd();
+  await page.page.click('#another');
+  assert.deepEqual(await page.page.evaluate(() => ({
+    open: document.getElementById('exercises').open,
+    focused: document.activeElement.dataset.program,
+  })), { open: true, focused: 'radix-trace' });
+  await expectNoProblems();
+});
 
 test('Copy transcript puts the whole dialogue on the clipboard, scrollback and wrapped lines whole', async () => {
   await open();

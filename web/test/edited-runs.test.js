@@ -20,11 +20,18 @@ let runs;
 
 openPageForTests((page) => ({ opened, runs } = page));
 
+// The paths of the files the page has fetched so far (its workers' own fetches are theirs).
+const fetched = () => opened.page.evaluate(() =>
+  performance.getEntriesByType('resource').map((entry) => new URL(entry.name).pathname));
+
 test('the editor and the compiler come only with an edit; the compiler warms up', async () => {
   await runs.choose('numeral-writer');
   await opened.waitForEnding(PROMPT);
   assert.equal(await opened.page.evaluate(() => window.exercisePage.compilerStarted()), false);
+  assert.deepEqual((await fetched()).filter((file) => /\/vendor\/codemirror|\/compiler\//.test(file)), [],
+    'nothing of the editor or the compiler fetched before Edit');
   await runs.openEditor();
+  assert.ok((await fetched()).includes('/vendor/codemirror.js'), 'the editor fetched with Edit');
   // The first compile takes the compiler's download and warm-up.
   const ran = await runs.runSource('int main() { return 3; }\n', ['ended'], FIRST_COMPILE_MS);
   assert.equal(ran.text, 'numeral-writer has ended with status 3.');
@@ -94,9 +101,25 @@ test('a program of any output reaches the terminal, a single write of 2 MB too',
   const source = '#include <cstdio>\n#include <string>\nint main() {\n' +
     '  std::string line(2 * 1024 * 1024 - 1, \'x\');\n  line += \'\\n\';\n' +
     '  std::fwrite(line.data(), 1, line.size(), stdout);\n  std::printf("done\\n");\n}\n';
-  const ran = await runs.runSource(source, ['ended'], 120000);
-  assert.equal(ran.text, 'numeral-writer has ended.');
-  assert.match(await opened.screen(), /x{80}\ndone$/);
+  // Every byte of it, counted as the terminal is given it (the screen keeps only its last rows).
+  await opened.page.evaluate(() => {
+    const { terminal } = window.exercisePage;
+    const write = terminal.write.bind(terminal);
+    window.written = 0;
+    terminal.write = (data, drawn) => {
+      const bytes = typeof data === 'string' ? new TextEncoder().encode(data) : data;
+      window.written += bytes.reduce((count, byte) => count + (byte === 0x78 ? 1 : 0), 0);
+      return write(data, drawn);
+    };
+  });
+  try {
+    const ran = await runs.runSource(source, ['ended'], 120000);
+    assert.equal(ran.text, 'numeral-writer has ended.');
+    assert.match(await opened.screen(), /x{80}\ndone$/);
+    assert.equal(await opened.page.evaluate(() => window.written), 2 * 1024 * 1024 - 1, "the x's written");
+  } finally {
+    await opened.page.evaluate(() => delete window.exercisePage.terminal.write);
+  }
   assert.deepEqual(await opened.takeProblems(), []);
 });
 
@@ -133,10 +156,6 @@ test('a program that runs out of memory or overflows its stack is told as such; 
     });
   }
   // The next run works, an edited one (each case above after the one before) and a prebuilt one.
-  // Reset puts the original back: the edit kept is no longer the last recursion, which opening the
-  // editor would run again.
-  await opened.page.click('#reset');
-  await opened.waitForEnding(PROMPT);
   await runs.choose('symmetry-loop');
   await opened.waitForEnding(firstPrompt('symmetry-loop'));
   await opened.press('c', 'Control');
@@ -144,6 +163,9 @@ test('a program that runs out of memory or overflows its stack is told as such; 
 
 test('what runs is what the source pane shows: a kept edit after a reload, an edit undone', async () => {
   const { page } = opened;
+  // The edit the test before kept (a recursion without end) is none of this one's: opened, it
+  // would run.
+  await page.evaluate(() => localStorage.removeItem('edited-source:numeral-writer'));
   await runs.choose('numeral-writer');
   await runs.openEditor();
   const edited = '#include <cstdio>\nint main() { std::printf("the kept edit\\n"); }\n';
@@ -195,13 +217,18 @@ test('programs compiled in the page play their whole dialogue as the prebuilt on
       await runs.openEditor();
       const original = await opened.page.$eval('#code', (code) => code.textContent);
       const turns = dialogue.turns.map(({ prompt, answer }) => ({ prompt: shown(prompt), answer: shown(answer) }));
+      let run;
       await playDialogue(opened, program, shown(dialogue.output), turns, async () => {
-        const { run } = await runs.status();
+        ({ run } = await runs.status());
         await runs.pasteSource(`${original}\n// Compiled in the page.\n`);
+        await runs.watchStates();
         await runs.control('Enter');
         // (The first after the reload above is a new compiler's first compile.)
         await runs.waitForRun(run, LIVE_STATES, FIRST_COMPILE_MS);
       });
+      // What played was the edit, compiled: not the prebuilt program.
+      assert.ok((await runs.statesSeen()).includes(`${run + 1} compiling`), 'the run was compiled');
+      assert.match(await opened.page.$eval('#compiler-status', (line) => line.textContent), /^Compiled in /);
       // The source as it was: no edit kept.
       await runs.pasteSource(original);
       assert.deepEqual(await opened.takeProblems(), []);

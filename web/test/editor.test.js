@@ -6,9 +6,10 @@
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import { ENGINE, ExercisePage, launch, ROOT, serve } from './harness.js';
+import { ENGINE, ROOT } from './harness.js';
+import { openPageForTests } from './run-page.js';
 
 const INVITATION = 'Press any key to continue . . . ';
 const PROMPT = 'Please enter number [1..3099]: ';
@@ -30,16 +31,9 @@ let browser;
 let server;
 let opened;
 
-before(async () => {
-  browser = await launch();
-  server = await serve();
-  opened = await ExercisePage.open(browser.browser, server.address);
+openPageForTests(async (page) => {
+  ({ browser, server, opened } = page);
   await opened.page.evaluate(() => navigator.serviceWorker.ready);
-});
-
-after(async () => {
-  await server?.close();
-  await browser?.close();
 });
 
 const editorText = () => opened.page.evaluate(() => window.exercisePage.editor().text);

@@ -10,6 +10,7 @@ import { spawn } from 'node:child_process';
 import { copyFileSync, linkSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
+import { after, before } from 'node:test';
 import axe from 'axe-core';
 import puppeteer from 'puppeteer-core';
 
@@ -208,6 +209,23 @@ export async function launch() {
       rmSync(profile, { recursive: true, force: true });
     },
   };
+}
+
+// For the tests of a file: before them, a browser of its own and (unless `serving` is false) the
+// page served, handed to `take` as { browser, server }; after them, the server and the browser
+// closed.
+export function browserForTests(take, { serving = true } = {}) {
+  let browser;
+  let server;
+  before(async () => {
+    browser = await launch();
+    server = serving ? await serve() : null;
+    await take({ browser, server });
+  });
+  after(async () => {
+    await server?.close();
+    await browser?.close();
+  });
 }
 
 // The page at `address` in a browser whose language is `language` ("de-DE"), as an ExercisePage;

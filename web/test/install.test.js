@@ -4,9 +4,9 @@
 // links the manifest of its language, and follows a change of it; every icon loads; and with the
 // server gone, the app's start address still opens. Needs the web build (build/web/site).
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import { ENGINE, ExercisePage, launch, serve } from './harness.js';
+import { browserForTests, ENGINE, ExercisePage, serve } from './harness.js';
 
 const PNG_SIGNATURE = [137, 80, 78, 71, 13, 10, 26, 10];
 const onlyChromium = ENGINE !== 'chromium' &&
@@ -14,13 +14,7 @@ const onlyChromium = ENGINE !== 'chromium' &&
 
 let browser;
 
-before(async () => {
-  browser = await launch();
-});
-
-after(async () => {
-  await browser?.close();
-});
+browserForTests((launched) => ({ browser } = launched), { serving: false });
 
 // A file of the site as the server sends it.
 async function served(address, file) {

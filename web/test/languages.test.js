@@ -7,10 +7,10 @@
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
 import { text, TEXTS } from '../catalogue.js';
-import { fakeCompiler, launch, openInLanguage, serve, SITE } from './harness.js';
+import { browserForTests, fakeCompiler, openInLanguage, serve, SITE } from './harness.js';
 
 const PROMPT = 'number [1..3099]: ';
 const INVITATION = 'Press any key to continue . . . ';
@@ -18,13 +18,7 @@ const PROGRAMS = JSON.parse(readFileSync(path.join(SITE, 'programs.json'), 'utf8
 
 let browser;
 
-before(async () => {
-  browser = await launch();
-});
-
-after(async () => {
-  await browser?.close();
-});
+browserForTests((launched) => ({ browser } = launched), { serving: false });
 
 // Each test on a server of its own: a choice kept in one test's storage is none of another's.
 async function openOn(language) {
@@ -84,6 +78,36 @@ async function englishLeft(page) {
   const shown = await shownTexts(page);
   return shown.flatMap((string) => ENGLISH.filter(({ pattern }) => pattern.test(string))
     .map(({ key }) => `${key}: ${string}`));
+}
+
+// The texts on the screen that are sentences in Latin letters (three words in a row), wherever the
+// page's scripts put them: each text outside the terminal, the source and the compiler's messages
+// (a program's and a compiler's words), and each title and accessible name. On the Bulgarian
+// page there is none: the names of programs and files, keys and encodings are single words.
+function latinSentences(page) {
+  return page.evaluate(() => {
+    const outside = '#terminal, #code, #problems, #editor, #programs .name, #step-source, #step-line';
+    const sentence = /[A-Za-z]{2,}(?:[ ,]+[A-Za-z]{2,}){2}/;
+    const onScreen = (element) =>
+      element.getClientRects().length > 0 && getComputedStyle(element).visibility !== 'hidden';
+    const found = [];
+    const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+    for (let node = walker.nextNode(); node !== null; node = walker.nextNode()) {
+      const element = node.parentElement;
+      if (element.closest(outside) === null && onScreen(element) && sentence.test(node.data)) {
+        found.push(node.data.trim());
+      }
+    }
+    for (const element of document.body.querySelectorAll('*')) {
+      for (const attribute of ['title', 'aria-label', 'placeholder']) {
+        const value = element.getAttribute(attribute) ?? '';
+        if (element.closest(outside) === null && onScreen(element) && sentence.test(value)) {
+          found.push(`${attribute}: ${value}`);
+        }
+      }
+    }
+    return found;
+  });
 }
 
 // What the page says in its language, where a test looks.
@@ -158,10 +182,14 @@ test('a browser in Bulgarian gets the page in Bulgarian, no text of its own left
         assert.equal(await page.$eval('#compiler-status', (element) => element.textContent),
           text('compiler.failedEdited', {}, 'bg'));
       }],
-      ["a program of one's own in the editor", async () => {
+      ["a program of one's own in the editor, named in Bulgarian", async () => {
         await opened.openList();
         await page.click('#new-program');
         await page.waitForSelector('#own-bar:not([hidden]) #own-name');
+        const name = text('own.defaultName', {}, 'bg');
+        assert.equal(await page.$eval('#own-name', (field) => field.value), name);
+        assert.equal(await status(page), text('own.ready', { name }, 'bg'));
+        assert.equal(await page.evaluate(() => decodeURIComponent(location.hash)), `#own/${name}`);
       }],
       ['the question before it is deleted', async () => {
         await page.click('#delete');
@@ -172,6 +200,7 @@ test('a browser in Bulgarian gets the page in Bulgarian, no text of its own left
       await t.test(state, async () => {
         await reach();
         assert.deepEqual(await englishLeft(page), []);
+        assert.deepEqual(await latinSentences(page), []);
       });
     }
     await page.click('#confirm-delete-no');

@@ -9,25 +9,17 @@
 import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
 import path from 'node:path';
-import { after, before, test } from 'node:test';
+import { before, test } from 'node:test';
 
-import { ENGINE, ExercisePage, launch, openInLanguage, ROOT, serve } from './harness.js';
+import { browserForTests, ENGINE, ExercisePage, openInLanguage, ROOT } from './harness.js';
 
 const SCREENSHOTS = path.join(ROOT, 'build/screenshots');
 
 let browser;
 let server;
 
-before(async () => {
-  mkdirSync(SCREENSHOTS, { recursive: true });
-  browser = await launch();
-  server = await serve();
-});
-
-after(async () => {
-  await server?.close();
-  await browser?.close();
-});
+before(() => mkdirSync(SCREENSHOTS, { recursive: true }));
+browserForTests((launched) => ({ browser, server } = launched));
 
 // The page at a window of `width` x `height`, in a browser in `language` ("bg-BG") or, with
 // none, in the browser's own; with the function that closes it. A window's new size may come

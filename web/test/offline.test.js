@@ -9,21 +9,15 @@ import http from 'node:http';
 import net from 'node:net';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import { ENGINE, ExercisePage, launch, serve, SITE } from './harness.js';
+import { browserForTests, ENGINE, ExercisePage, serve, SITE } from './harness.js';
 
 const INVITATION = 'Press any key to continue . . . ';
 
 let browser;
 
-before(async () => {
-  browser = await launch();
-});
-
-after(async () => {
-  await browser?.close();
-});
+browserForTests((launched) => ({ browser } = launched), { serving: false });
 
 // Opens the page at `address`, noting each load of the page itself: whether its document came
 // through the service worker, and the isolation headers it came with.
@@ -178,7 +172,7 @@ const STEP_MS = 60000;
 // Step pressed beside the source shown; waits for the first stop, and returns its line.
 async function firstStop(page, timeout) {
   await page.click('#step');
-  await page.waitForFunction(() => document.getElementById('status').dataset.state === 'stopped' &&
+  await page.waitForFunction(() => document.getElementById('status').dataset.state === 'at-step' &&
     document.querySelector('#step-source [aria-current="step"]') !== null, { timeout });
   return currentLine(page);
 }
@@ -212,7 +206,7 @@ test('with the server gone, an exercise is stepped with the compiler kept from a
   await opened.choose('numeral-writer');
   assert.equal(await firstStop(page, STEP_MS), first);
   await stepKey(page, 'F10');
-  await page.waitForFunction((line) => document.getElementById('status').dataset.state === 'stopped' &&
+  await page.waitForFunction((line) => document.getElementById('status').dataset.state === 'at-step' &&
     Number(document.querySelector('#step-source [aria-current="step"]')?.dataset.line) > line, {}, first);
   await stepKey(page, 'F8');
   await opened.waitForEnding('number [1..3099]: ');

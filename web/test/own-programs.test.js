@@ -7,6 +7,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
+import { text } from '../catalogue.js';
 import { ExercisePage, launch } from './harness.js';
 import { COMPILE_MS, FIRST_COMPILE_MS, openPageForTests, RunPage } from './run-page.js';
 import * as windows1251 from './windows1251.js';
@@ -324,6 +325,77 @@ test('a shared link opens in another browser in the editor, runs only on Run, an
   } finally {
     await other.close();
   }
+  assert.deepEqual(await opened.takeProblems(), []);
+});
+
+test("a shared edit of an exercise asks before it takes the place of the opener's own kept edit", async () => {
+  const { page } = opened;
+  // An edit kept by a test before is none of this one's (the editor opens on the original).
+  await page.evaluate(() => localStorage.removeItem('edited-source:numeral-writer'));
+  await opened.choose('numeral-writer');
+  await runs.openEditor();
+  const theirs = '#include <cstdio>\nint main() { std::printf("the edit of the link\\n"); }\n';
+  await runs.pasteSource(theirs);
+  const link = await shared(page, false);
+  const mine = '#include <cstdio>\nint main() { std::printf("my own edit\\n"); }\n';
+  await runs.pasteSource(mine);
+  const kept = () => page.evaluate(() => localStorage.getItem('edited-source:numeral-writer'));
+  assert.equal(await kept(), mine);
+  // Asked at each opening of the link; "My edit", or Escape, opens the opener's own edit.
+  const ready = (name) => text('own.ready', { name });
+  const ofLink = ready(text('share.editOf', { exercise: 'numeral-writer' }));
+  for (const [answer, shows, said] of [['#shared-mine', mine, ready('numeral-writer')],
+    ['Escape', mine, ready('numeral-writer')], ['#shared-theirs', theirs, ofLink]]) {
+    // The status line emptied: what it says next is this opening's.
+    await page.evaluate(() => {
+      history.replaceState(null, '', location.pathname);
+      document.getElementById('status-text').textContent = '';
+    });
+    await page.goto(link);
+    await page.waitForSelector('#confirm-shared[open]');
+    assert.equal(await page.$eval('#confirm-shared-text', (question) => question.textContent),
+      text('share.askWhich', { exercise: 'numeral-writer' }));
+    if (answer === 'Escape') {
+      await page.keyboard.press('Escape');
+    } else {
+      await page.click(answer);
+    }
+    await page.waitForFunction((wanted, status) => window.exercisePage.editor()?.text === wanted &&
+      document.getElementById('status-text').textContent === status, {}, shows, said);
+    assert.equal(await page.$eval('#confirm-shared', (dialog) => dialog.open), false);
+    assert.equal(await kept(), mine, `${answer}: the opener's edit is kept`);
+  }
+  // The link's edit, chosen, takes the place of the opener's once it runs.
+  const ran = await pressRun(['ended'], COMPILE_MS);
+  assert.equal(ran.text, 'numeral-writer has ended.');
+  assert.equal(await opened.screen(), 'the edit of the link');
+  assert.equal(await kept(), theirs);
+  await page.click('#reset');
+  await opened.waitForEnding('Please enter number [1..3099]: ');
+  await opened.press('c', 'Control');
+  assert.deepEqual(await opened.takeProblems(), []);
+});
+
+test('a program deleted while it is stepped leaves neither its stepping view nor its source', async () => {
+  const { page } = opened;
+  await newProgram();
+  const name = (await address()).slice('#own/'.length);
+  await runs.pasteSource('#include <iostream>\n\nint main() {\n    int deleted_soon = 42;\n' +
+    '    std::cout << deleted_soon << "\\n";\n}\n');
+  const { run } = await runs.status();
+  await page.click('#step');
+  await runs.waitForRun(run, ['at-step'], FIRST_COMPILE_MS);
+  await page.waitForSelector('#stepping');
+  await page.click('#delete');
+  await page.waitForSelector('#confirm-delete[open]');
+  await page.click('#confirm-delete-yes');
+  await page.waitForSelector('#status[data-state="idle"]');
+  assert.equal(await statusText(), `${name} is deleted.`);
+  assert.deepEqual(await page.evaluate(() => ({
+    stepping: document.getElementById('stepping') !== null,
+    source: document.getElementById('source').innerText.includes('deleted_soon'),
+  })), { stepping: false, source: false });
+  assert.ok(!(await ownNames()).includes(name));
   assert.deepEqual(await opened.takeProblems(), []);
 });
 

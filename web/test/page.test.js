@@ -3,12 +3,14 @@
 // Needs the web build (build/web/site) and the release build (build/release/bin: the native
 // programs and the dialogue-table tool that prints the table with their output).
 import assert from 'node:assert/strict';
-import { execFileSync, spawnSync } from 'node:child_process';
+import { spawnSync } from 'node:child_process';
 import path from 'node:path';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import { ExercisePage, launch, openInLanguage, ROOT, serve } from './harness.js';
-import { onScreen, playDialogue, transcript, waitForScreen as waitForScreenOf } from './run-page.js';
+import { ExercisePage, openInLanguage, ROOT } from './harness.js';
+import {
+  onScreen, openPageForTests, playDialogue, shown, table, transcript, waitForScreen as waitForScreenOf,
+} from './run-page.js';
 import * as windows1251 from './windows1251.js';
 
 const NATIVE = process.env.EXERCISES_NATIVE_DIR ?? path.join(ROOT, 'build/release/bin');
@@ -18,11 +20,6 @@ const MOST_END_OF_INPUT_PRESSES = 5;
 // few seconds in the slowest engine.
 const ANSWER_ONCE_MS = 60000;
 
-// The texts of the table are bytes, one character of the JSON each.
-const bytesOf = (text) => Uint8Array.from(text, (character) => character.charCodeAt(0));
-const shown = (text) => windows1251.decode(bytesOf(text));
-
-const table = JSON.parse(execFileSync(path.join(NATIVE, 'dialogue-table'), { encoding: 'latin1' }));
 
 // What a native program writes for `input` (bytes), redirected, decoded as the page shows it.
 function nativeOutput(program, input) {
@@ -35,16 +32,7 @@ let server;
 let browser;
 let page;
 
-before(async () => {
-  server = await serve();
-  browser = await launch();
-  page = await ExercisePage.open(browser.browser, server.address);
-});
-
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+openPageForTests((opened) => ({ server, browser, opened: page } = opened));
 
 async function expectNoProblems() {
   assert.deepEqual(await page.takeProblems(), [], 'errors in the page');

@@ -4,14 +4,14 @@
 import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
 import path from 'node:path';
-import { after, before } from 'node:test';
 
-import { ExercisePage, GONE, launch, ROOT, serve } from './harness.js';
+import { browserForTests, ExercisePage, GONE, ROOT } from './harness.js';
 import * as windows1251 from './windows1251.js';
 
 const NATIVE = process.env.EXERCISES_NATIVE_DIR ?? path.join(ROOT, 'build/release/bin');
 
-const bytesOf = (text) => Uint8Array.from(text, (character) => character.charCodeAt(0));
+// The texts of the table are bytes, one character of the JSON each.
+export const bytesOf = (text) => Uint8Array.from(text, (character) => character.charCodeAt(0));
 export const shown = (text) => windows1251.decode(bytesOf(text));
 export const table = JSON.parse(execFileSync(path.join(NATIVE, 'dialogue-table'), { encoding: 'latin1' }));
 export const dialogueOf = (program) => table.find((entry) => entry.program === program);
@@ -21,22 +21,22 @@ export const firstPrompt = (program) => shown(dialogueOf(program).turns[0].promp
 export const FIRST_COMPILE_MS = 240000;
 export const COMPILE_MS = 60000;
 
-// For the tests of a file: before them, a browser of its own with the page served and open in it,
-// handed to `take` as { browser, server, opened (its ExercisePage), runs (its RunPage) }; after
-// them, the server and the browser closed.
+// For the tests of a file: the page served and open in a browser of its own (browserForTests),
+// handed to `take` as { browser, server, opened (its ExercisePage), runs (its RunPage) }.
 export function openPageForTests(take) {
-  let browser;
-  let server;
-  before(async () => {
-    browser = await launch();
-    server = await serve();
+  browserForTests(async ({ browser, server }) => {
     const opened = await ExercisePage.open(browser.browser, server.address);
-    take({ browser, server, opened, runs: new RunPage(opened) });
+    await take({ browser, server, opened, runs: new RunPage(opened) });
   });
-  after(async () => {
-    await server?.close();
-    await browser?.close();
-  });
+}
+
+// `line` with its tabs as the terminal's stops (every 8 columns), without its trailing blanks.
+function expandTabs(line) {
+  let expanded = '';
+  for (const character of line) {
+    expanded += character === '\t' ? ' '.repeat(8 - (expanded.length % 8)) : character;
+  }
+  return expanded.trimEnd();
 }
 
 // What the native program shows up to its first prompt, as the terminal shows it: tabs to the
@@ -44,25 +44,13 @@ export function openPageForTests(take) {
 export function nativeStart(program) {
   const output = windows1251.decode(spawnSync(path.join(NATIVE, program), { input: '' }).stdout);
   const end = output.indexOf(firstPrompt(program)) + firstPrompt(program).length;
-  return output.slice(0, end).split('\n').map((line) => {
-    let expanded = '';
-    for (const character of line) {
-      expanded += character === '\t' ? ' '.repeat(8 - (expanded.length % 8)) : character;
-    }
-    return expanded.trimEnd();
-  }).join('\n');
+  return output.slice(0, end).split('\n').map(expandTabs).join('\n');
 }
 
 // What the terminal shows for a text written to it: tabs to the next multiple of 8 columns,
 // each line without its trailing blanks, no empty lines at the end (as ExercisePage.screen()).
 export function onScreen(text) {
-  const lines = text.split('\n').map((line) => {
-    let expanded = '';
-    for (const character of line) {
-      expanded += character === '\t' ? ' '.repeat(8 - (expanded.length % 8)) : character;
-    }
-    return expanded.trimEnd();
-  });
+  const lines = text.split('\n').map(expandTabs);
   while (lines.length > 0 && lines[lines.length - 1] === '') {
     lines.pop();
   }
@@ -149,6 +137,23 @@ export class RunPage {
       }
       return now();
     }, seen, slice);
+  }
+
+  // From now on each state the status line shows is kept, as "RUN STATE": statesSeen() gives them.
+  watchStates() {
+    return this.page.evaluate(() => {
+      const status = document.getElementById('status');
+      window.statesSeen = [];
+      window.stateWatch?.disconnect();
+      window.stateWatch = new MutationObserver(() => {
+        window.statesSeen.push(`${status.dataset.run} ${status.dataset.state}`);
+      });
+      window.stateWatch.observe(status, { attributes: true, attributeFilter: ['data-state', 'data-run'] });
+    });
+  }
+
+  statesSeen() {
+    return this.page.evaluate(() => window.statesSeen);
   }
 
   // Waits until a run after the one numbered `before` is in one of `states`; its status.

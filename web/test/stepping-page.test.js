@@ -36,7 +36,7 @@ function view() {
 // Waits for the run to stop at `line`; the view there.
 async function stopAt(line, timeout = 10000) {
   await opened.page.waitForFunction((wanted) =>
-    document.getElementById('status').dataset.state === 'stopped' &&
+    document.getElementById('status').dataset.state === 'at-step' &&
     document.querySelector(`#step-source [aria-current="step"][data-line="${wanted}"]`) !== null,
   { timeout }, line);
   return view();

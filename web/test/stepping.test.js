@@ -8,7 +8,7 @@ import path from 'node:path';
 import { before, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 import { PRECOMPILED } from '../precompiled.js';
-import { steppingCopy } from '../stepping.js';
+import { steppingCopy } from '../stepping-copy.js';
 import { steppedRun, valueOf } from './stepped-run.js';
 
 const ROOT = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..');

@@ -2,7 +2,7 @@
 // placeholders; every key the page's files name is in it, and every text in it is used; and no
 // text of the page's own is written inline, in its scripts or its HTML.
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
+import { readdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { test } from 'node:test';
 import { fileURLToPath } from 'node:url';
@@ -12,9 +12,7 @@ import { DEFAULT_LANGUAGE, LANGUAGES, languageOf, placeholders, text, TEXTS } fr
 const WEB = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const read = (file) => readFileSync(path.join(WEB, file), 'utf8');
 // The page's scripts that show texts, and those of its workers.
-const SCRIPTS = ['app.js', 'compiler.js', 'compiler-worker.js', 'diagnostics.js', 'runner.js', 'layout.js',
-  'source-editor.js', 'own-programs.js', 'source-text.js', 'sw-register.js', 'manifest-link.js',
-  'program-worker.js', 'line-discipline.js', 'stepper.js', 'stepping.js'];
+const SCRIPTS = readdirSync(WEB).filter((file) => file.endsWith('.js') && file !== 'catalogue.js');
 const HTML = read('index.html');
 
 test('every text is in every language, with the same placeholders', () => {
@@ -90,10 +88,13 @@ test('every key the page names is in the catalogue, and every text in it is used
 // literal whose words are all in its ${values} writes no text of its own.
 function inlineTexts(source) {
   const shows = [
-    /\.(?:textContent|innerText|title|placeholder|label)\s*=\s*/g,
+    /\.(?:textContent|innerText|innerHTML|outerHTML|title|placeholder|label)\s*\+?=\s*/g,
     /\.setAttribute\(\s*'(?:aria-label|title|placeholder|alt)',\s*/g,
-    /\b(?:showStatus\(\s*'[\w-]+',|onProgress\(|show\(\w+(?:\.\w+)*,\s*\(\)\s*=>)\s*/g,
-    /\b(?:text|message):\s*/g,
+    /\b(?:showStatus\(\s*'[\w-]+',|\.show\(\s*'[\w-]+',|onProgress\(|show\(\w+(?:\.\w+)*,\s*\(\)\s*=>)\s*/g,
+    /\b(?:text|message|textContent|innerText|innerHTML|title|placeholder):\s*/g,
+    // Text put into the page as nodes, or as markup, each argument of the call.
+    /\.(?:append|prepend|replaceChildren|before|after|replaceWith|insertAdjacentText|insertAdjacentHTML)\((?:[^()]*?,\s*)*/g,
+    /\bcreateTextNode\(\s*/g,
     /\s(?:\?\?|\?|:)\s*/g, // either side of a choice
   ];
   const found = new Map(); // by where each starts
@@ -124,8 +125,17 @@ test('no text of the page is written inline in its scripts', () => {
     "postMessage({ type: STAGE, text: 'The compiler is getting ready' });",
     "heading.textContent = program?.name ?? 'Choose an exercise';",
     "show(status, () => (x ? 'Stop' : text('a.b')));",
+    "heading.append(' is the one chosen');",
+    "list.replaceChildren(item, 'Nothing kept yet');",
+    "code.innerHTML = '<b>Not loaded</b>';",
+    "line.textContent += ' (kept here)';",
+    "const cell = element('td', { textContent: 'Not shown' });",
+    "document.createTextNode('Press any key');",
+    "this.status.show('idle', 'Nothing runs');",
   ].join('\n')), ["'Transcript copied.'", '`Delete ${name}`', "'The source'", "'No exercise is running.'",
-    "'Fetching the compiler…'", "'The compiler is getting ready'", "'Choose an exercise'", "'Stop'"].sort());
+    "'Fetching the compiler…'", "'The compiler is getting ready'", "'Choose an exercise'", "'Stop'",
+    "' is the one chosen'", "'Nothing kept yet'", "'<b>Not loaded</b>'", "' (kept here)'", "'Not shown'",
+    "'Press any key'", "'Nothing runs'"].sort());
   assert.deepEqual(inlineTexts([
     "title.textContent = name;",
     "link.download = name;",
@@ -134,6 +144,8 @@ test('no text of the page is written inline in its scripts', () => {
     "show(statusText, 'transcript.copied');",
     "postMessage({ type: Compiler.STAGE, key: 'compiler.headers' });",
     "const edited = x ? 'utf-8' : 'windows-1251';",
+    "cell.append(' ', mark);",
+    "row.append(element('code', { textContent: line }));",
   ].join('\n')), []);
   // The compiler's own words, as clang writes them, in a mark of the editor.
   const compilers = ["'fatal error: '"];

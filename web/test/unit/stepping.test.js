@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { test } from 'node:test';
-import { steppingCopy } from '../../stepping.js';
+import { steppingCopy } from '../../stepping-copy.js';
 
 const folder = new URL('./stepping/', import.meta.url);
 const source = readFileSync(new URL('counter.cpp', folder)).toString('latin1');

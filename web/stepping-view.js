@@ -52,11 +52,11 @@ const element = (tag, properties = {}, children = []) => {
   return made;
 };
 
-export class Stepper {
+export class SteppingView {
   // The view of a stepped run of `text` (the source, as shown) in `pane` before `before`, for a
-  // build whose `steps` are {lines, functions}; `onStop()` ends the run.
-  constructor(pane, before, { text, steps, onStop }) {
-    this.onStop = onStop;
+  // build whose `steps` are {lines, functions}; `onInterrupt()` (the view's Stop) ends the run.
+  constructor(pane, before, { text, steps, onInterrupt }) {
+    this.onInterrupt = onInterrupt;
     this.breakpoints = new Set();
     this.stoppable = new Set(steps.lines);
     this.lines = text.replace(/\r\n?/g, '\n').split('\n');
@@ -75,7 +75,7 @@ export class Stepper {
       const button = element('button', { type: 'button', id: `step-${command}`, disabled: true });
       show(button, name);
       show(button, title, {}, 'title');
-      button.addEventListener('click', () => (command === 'stop' ? this.onStop() : this.command(command)));
+      button.addEventListener('click', () => (command === 'stop' ? this.interrupt() : this.command(command)));
       buttons[command] = button;
       bar.append(button);
     }
@@ -142,8 +142,14 @@ export class Stepper {
     mark.parentElement.classList.toggle('breakpoint', this.breakpoints.has(line));
   }
 
-  // The program stops: its report (bytes) shown; the promise of the reply, once a command is given.
-  stopped(bytes) {
+  // The run ends at once (Stop, or the editor opened in the view's place).
+  interrupt() {
+    this.onInterrupt();
+  }
+
+  // The program is at a step: its report (bytes) shown; the promise of the reply, once a command
+  // is given.
+  atStep(bytes) {
     const report = JSON.parse(textOf(bytes));
     this.show(report);
     return new Promise((resolve) => {

@@ -1,0 +1,84 @@
+// An edited source compiled in the page (compiler.js, with its worker): an exercise's edit as it
+// is, a program of the learner's own as the bytes a compiler on Windows reads, and either built
+// for stepping. The compiler's progress and its messages go to the source pane, under the editor.
+import { language, text } from './catalogue.js';
+import { CompileCancelled, Compiler } from './compiler.js';
+import { fileOf, unencodable } from './files.js';
+import { compiled, Unencodable } from './source-text.js';
+
+export { CompileCancelled };
+
+// The compiler's messages, when an edited source did not compile.
+export class CompileErrors extends Error {}
+
+export class EditCompile {
+  // The compiler's line and messages in `sourcePane`; the compiler comes, and gets ready, as soon
+  // as the editor's own code has: not before, so that the editor does not wait behind its 105 MB
+  // and the compile of its 75 MB module, which take every processor the browser has.
+  constructor(sourcePane) {
+    this.sourcePane = sourcePane;
+    this.compiler = new Compiler({ onProgress: (say) => sourcePane.showCompiler(say) });
+    sourcePane.onEditorLoaded = () => this.compiler.warm();
+  }
+
+  // Whether the compiler has been asked for (the page's tests read it).
+  get started() {
+    return this.compiler.worker !== null;
+  }
+
+  // The edited source of `run`, compiled, as a module: the compiler's warnings shown, its errors
+  // thrown as CompileErrors; shown only while `onScreen()` (the run is on the terminal).
+  async module(run, onScreen) {
+    const pane = this.sourcePane;
+    pane.showProblems(null, '');
+    if (this.compiler.ready) {
+      pane.showCompiler('compiler.compiling');
+    }
+    const started = performance.now();
+    const result = await this.compile(run);
+    const shown = onScreen() && pane.shown === run.program;
+    const seconds = (performance.now() - started) / 1000;
+    // In the page's language's figures: 1.5 in English, 1,5 in Bulgarian.
+    const inFigures = () =>
+      seconds.toLocaleString(language(), { minimumFractionDigits: 1, maximumFractionDigits: 1 });
+    if (result.errors !== undefined) {
+      if (shown) {
+        pane.showProblems(run.program, result.errors);
+        pane.showCompiler(run.program.own ? 'compiler.failed' : 'compiler.failedEdited');
+      }
+      throw new CompileErrors(result.errors);
+    }
+    run.edit.steps = result.steps;
+    if (shown) {
+      pane.showProblems(run.program, result.warnings, 'warnings');
+      const key = result.warnings === '' ? 'compiler.compiled' : 'compiler.compiledWithWarnings';
+      pane.showCompiler(() => text(key, { seconds: inFigures() }));
+    }
+    return WebAssembly.compile(result.wasm);
+  }
+
+  // The compile of `run`'s source: an exercise's edit as it is; a program of the learner's own as
+  // the bytes a compiler on Windows reads (source-text.js), with the Windows headers, and with
+  // warnings that do not stop it. A character that its file's encoding lacks is the compiler's
+  // error at that character.
+  compile(run) {
+    const file = fileOf(run.program);
+    const stepping = run.edit.stepping === true;
+    if (!run.program.own) {
+      return this.compiler.compile(file, run.edit.source, run.cancel.signal, { stepping });
+    }
+    let bytes;
+    try {
+      bytes = compiled(run.edit.source, run.program.encoding);
+    } catch (error) {
+      if (!(error instanceof Unencodable)) {
+        throw error;
+      }
+      return Promise.resolve({
+        errors: `${file}:${error.line}:${error.column}: error: ` +
+          `${text('file.unencodableCompile', { problem: unencodable(error) })}\n`,
+      });
+    }
+    return this.compiler.compile(file, bytes, run.cancel.signal, { own: true, stepping });
+  }
+}

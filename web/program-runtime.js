@@ -1,0 +1,180 @@
+// A program's run (a wasm32-wasi module), from its start to its end, as the page's program worker
+// runs it (program-worker.js) and as the tests run it under Node.js: its standard input and the
+// console layer's calls that wait (a line, a key, a step) ask and block until they are answered
+// (`ask(message)` gives the reply's bytes), its standard output and error are written
+// (`write(bytes)`), and what wants no answer is told (`tell(message)`). The messages are those of
+// messages.js.
+import { WASI, WASIProcExit, Fd, wasi } from './vendor/wasi/index.js';
+import { ProgramMessage as Message } from './messages.js';
+
+// The program's standard input, output and error: a terminal. Standard output and error are
+// written by the call of their own below; standard input is not written.
+class Terminal extends Fd {
+  constructor(read) {
+    super();
+    this.read = read;
+  }
+
+  fd_fdstat_get() {
+    return { ret: wasi.ERRNO_SUCCESS, fdstat: new wasi.Fdstat(wasi.FILETYPE_CHARACTER_DEVICE, 0) };
+  }
+
+  fd_read(size) {
+    if (this.read === null) {
+      return { ret: wasi.ERRNO_BADF, data: new Uint8Array() };
+    }
+    return { ret: wasi.ERRNO_SUCCESS, data: this.read(size) };
+  }
+
+  fd_write() {
+    return { ret: wasi.ERRNO_BADF, nwritten: 0 };
+  }
+
+  fd_seek() {
+    return { ret: wasi.ERRNO_SPIPE, offset: 0n };
+  }
+}
+
+// What the console layer asks of the page beside WASI: the pause's wait for one key, the keys a
+// program takes itself (conio's _getch and _kbhit), a step of a program built for stepping, and
+// word that the program has run out of memory (it then ends). `memory()` is the program's memory;
+// a reply is at most `largest` bytes.
+function terminalCalls(memory, { ask, tell }, largest) {
+  return {
+    begin_key_wait: () => tell({ type: Message.BEGIN_KEY_WAIT }),
+    read_key: () => {
+      ask({ type: Message.READ_KEY });
+    },
+    end_key_wait: () => tell({ type: Message.END_KEY_WAIT }),
+    begin_keys: () => tell({ type: Message.BEGIN_KEYS }),
+    read_keys: (pointer, size) => {
+      const keys = ask({ type: Message.READ_KEYS, size: Math.min(size >>> 0, largest) });
+      new Uint8Array(memory().buffer, pointer >>> 0, keys.length).set(keys);
+      return keys.length;
+    },
+    keys_waiting: () => ask({ type: Message.KEYS_WAITING })[0] ?? 0,
+    end_keys: () => tell({ type: Message.END_KEYS }),
+    out_of_memory: () => tell({ type: Message.OUT_OF_MEMORY }),
+    // A step of a program built for stepping: its report to the page, and the page's command,
+    // with the breakpoints copied into the program's own flags of its lines.
+    step_pause: (pointer, size, lines, count) => {
+      const report = new Uint8Array(memory().buffer, pointer >>> 0, size >>> 0).slice();
+      const reply = ask({ type: Message.STEP, report });
+      const flags = new Uint8Array(memory().buffer, lines >>> 0, count >>> 0);
+      flags.fill(0);
+      flags.set(reply.subarray(1, 1 + flags.length));
+      return reply[0] ?? 0;
+    },
+  };
+}
+
+// Waits, blocked and without using the processor, until the earliest of the clocks a program
+// waits on (poll_oneoff, as sleep and Sleep call it) is due; the other waits it may ask for
+// (on descriptors) are the runtime's own. `memory()` is the program's memory.
+const SUBSCRIPTION_BYTES = 48;
+const EVENT_BYTES = 32;
+const EVENTTYPE_CLOCK = 0;
+const ABSOLUTE_TIME = 1;
+const sleeper = new Int32Array(new SharedArrayBuffer(4));
+function pollClocks(memory, fallback) {
+  return (subscriptions, events, count, eventCount) => {
+    const view = new DataView(memory().buffer);
+    let earliest = null;
+    for (let k = 0; k < count; ++k) {
+      const at = subscriptions + k * SUBSCRIPTION_BYTES;
+      if (view.getUint8(at + 8) !== EVENTTYPE_CLOCK) {
+        return fallback(subscriptions, events, count, eventCount);
+      }
+      const clock = view.getUint32(at + 16, true);
+      const timeout = view.getBigUint64(at + 24, true);
+      const absolute = (view.getUint16(at + 40, true) & ABSOLUTE_TIME) !== 0;
+      const now = clock === 0 ? BigInt(Date.now()) * 1000000n : BigInt(Math.round(performance.now() * 1e6));
+      const wait = absolute ? (timeout > now ? timeout - now : 0n) : timeout;
+      if (earliest === null || wait < earliest.wait) {
+        earliest = { wait, userdata: view.getBigUint64(at, true) };
+      }
+    }
+    if (earliest === null) {
+      return wasi.ERRNO_INVAL;
+    }
+    const until = performance.now() + Number(earliest.wait / 1000n) / 1000;
+    for (let left = until - performance.now(); left > 0; left = until - performance.now()) {
+      Atomics.wait(sleeper, 0, 0, left);
+    }
+    const out = new DataView(memory().buffer);
+    for (let b = 0; b < EVENT_BYTES; ++b) {
+      out.setUint8(events + b, 0);
+    }
+    out.setBigUint64(events, earliest.userdata, true);
+    out.setUint8(events + 10, EVENTTYPE_CLOCK);
+    out.setUint32(eventCount, 1, true);
+    return wasi.ERRNO_SUCCESS;
+  };
+}
+
+// Why a program stopped with `error`: 'stack' when its calls went deeper than its stack (the
+// shadow stack is placed first in memory, so that its pointer leaves the memory, below zero, and
+// the next access traps; or the engine's own stack ran out: a RangeError, in Firefox an
+// InternalError), else 'trap'.
+function reasonOf(error, instance) {
+  if (error instanceof RangeError ||
+    (globalThis.InternalError !== undefined && error instanceof globalThis.InternalError)) {
+    return 'stack';
+  }
+  const pointer = instance?.exports.__stack_pointer;
+  if (error instanceof WebAssembly.RuntimeError && pointer instanceof WebAssembly.Global) {
+    const memory = instance.exports.memory.buffer.byteLength;
+    if (pointer.value >>> 0 >= memory) {
+      return 'stack';
+    }
+  }
+  return 'trap';
+}
+
+// Runs `module` with `args` and `environment` to its end: {status} (its exit status), or
+// {reason, message} when it stopped with an error ('trap', 'stack') or could not start ('load').
+// A reply the program asks for is at most `largestReply` bytes.
+export async function runProgram(module, { args = [], environment = [], ask, tell, write, largestReply }) {
+  const read = (size) => ask({ type: Message.READ, size: Math.min(size, largestReply) });
+  const runtime = new WASI(args, environment, [new Terminal(read), new Terminal(null), new Terminal(null)],
+    { debug: false });
+  // A program on a terminal flushes its output at every line: its writes to standard output and
+  // error go straight from its memory to `write`, without the copies of the general call.
+  let instance;
+  const memory = () => instance.exports.memory;
+  const calls = { ...runtime.wasiImport };
+  calls.poll_oneoff = pollClocks(memory, runtime.wasiImport.poll_oneoff);
+  calls.fd_write = (fd, vectors, count, written) => {
+    if ((fd !== 1 && fd !== 2) || runtime.fds[fd] === undefined) {
+      return runtime.wasiImport.fd_write(fd, vectors, count, written);
+    }
+    const buffer = memory().buffer;
+    const view = new DataView(buffer);
+    let total = 0;
+    for (let k = 0; k < count; ++k) {
+      const size = view.getUint32(vectors + 8 * k + 4, true);
+      write(new Uint8Array(buffer, view.getUint32(vectors + 8 * k, true), size));
+      total += size;
+    }
+    view.setUint32(written, total, true);
+    return wasi.ERRNO_SUCCESS;
+  };
+  try {
+    // A compiled module gives its instance; the bytes of one, the module and its instance.
+    const made = await WebAssembly.instantiate(module, {
+      wasi_snapshot_preview1: calls,
+      terminal: terminalCalls(memory, { ask, tell }, largestReply),
+    });
+    instance = made instanceof WebAssembly.Instance ? made : made.instance;
+  } catch (error) {
+    return { reason: 'load', message: String(error?.message ?? error) };
+  }
+  try {
+    return { status: runtime.start(instance) };
+  } catch (error) {
+    if (!(error instanceof WASIProcExit)) {
+      return { reason: reasonOf(error, instance), message: String(error?.message ?? error) };
+    }
+    return { status: error.code };
+  }
+}
