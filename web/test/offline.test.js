@@ -368,8 +368,13 @@ test('a new build\'s worker takes over at the next load of the page, and deletes
     assert.deepEqual(await cacheNames(), [...older, `${site}-next`].sort());
 
     await page.reload();
-    await page.waitForFunction(async () => document.body?.dataset.ready === 'true' &&
-      (await navigator.serviceWorker.getRegistration()).waiting === null);
+    // Once the new worker is activated: the caches go in its activation, which goes on after it
+    // has stopped waiting.
+    await page.waitForFunction(async () => {
+      const registration = await navigator.serviceWorker.getRegistration();
+      return document.body?.dataset.ready === 'true' && registration.waiting === null &&
+        registration.active?.state === 'activated';
+    });
     assert.deepEqual(await cacheNames(), [compiler, `${site}-next`].sort());
     // Of the compiler's files, the header the new build no longer has went.
     assert.deepEqual(await page.evaluate(async (compilerCache) =>
