@@ -182,7 +182,9 @@ test('the status is one polite live region, in every state a run goes through', 
   await expect('load-error', 'figure-stack could not be loaded (no network).');
 
   // An edit, compiled in the page: its compile cancelled (the first, which takes the compiler's
-  // download), one that fails, a program that runs until Stop, one that traps.
+  // download), one that fails, a program that runs until Stop, one that traps. (The one that runs
+  // sleeps: WebKit does not end a worker whose program loops, and one left looping would take a
+  // processor from every compile after it.)
   await page.choose('numeral-writer');
   await runs.openEditor();
   await runs.pasteSource('int main() { return 2; }\n');
@@ -193,8 +195,7 @@ test('the status is one polite live region, in every state a run goes through', 
   await runs.runSource('int main() { return missing; }\n', ['compile-error'], FIRST_COMPILE_MS);
   await expect('compile-error',
     "The edited numeral-writer did not compile: the compiler's messages are below its source.");
-  await runs.runSource('int main() {\n  volatile unsigned n = 0;\n  for (;;) {\n    n = n + 1;\n  }\n}\n',
-    ['running'], COMPILE_MS);
+  await runs.runSource('#include <unistd.h>\nint main() {\n  sleep(3600);\n}\n', ['running'], COMPILE_MS);
   await expect('running', 'The edited numeral-writer is running.');
   await page.page.click('#stop');
   await expect('interrupted', `numeral-writer was stopped (${stop}).`);
