@@ -123,19 +123,6 @@ test('a program of any output reaches the terminal, a single write of 2 MB too',
   assert.deepEqual(await opened.takeProblems(), []);
 });
 
-test('a loop that never ends leaves the page answering; Ctrl-C ends it within a second', async () => {
-  const ran = await runs.runSource('int main() {\n  volatile unsigned n = 0;\n  for (;;) {\n    n = n + 1;\n  }\n}\n', ['running']);
-  await new Promise((resolve) => setTimeout(resolve, 500));
-  const slowest = await runs.slowestAnswer();
-  assert.ok(slowest < 250, `the page took ${slowest} ms to answer`);
-  const pressed = Date.now();
-  await opened.press('c', 'Control');
-  await runs.waitForRun(ran.run - 1, ['interrupted'], 3000);
-  const took = Date.now() - pressed;
-  assert.ok(took < 1000, `Ctrl-C took ${took} ms`);
-  assert.deepEqual(await opened.takeProblems(), []);
-});
-
 test('a program that runs out of memory or overflows its stack is told as such; the next run works', async (t) => {
   for (const [what, source, text, problems] of [
     ['out of memory', '#include <vector>\nint main() {\n  std::vector<char *> kept;\n  for (;;) {\n' +
@@ -234,4 +221,20 @@ test('programs compiled in the page play their whole dialogue as the prebuilt on
       assert.deepEqual(await opened.takeProblems(), []);
     });
   }
+});
+
+// Last of the file: WebKit does not end a worker whose program loops (the page is told it has
+// ended, and Ctrl-C shows at once), and the loop left would take a processor, and one of the
+// memories that WebKit grows in place, from every compile and run after it.
+test('a loop that never ends leaves the page answering; Ctrl-C ends it within a second', async () => {
+  const ran = await runs.runSource('int main() {\n  volatile unsigned n = 0;\n  for (;;) {\n    n = n + 1;\n  }\n}\n', ['running']);
+  await new Promise((resolve) => setTimeout(resolve, 500));
+  const slowest = await runs.slowestAnswer();
+  assert.ok(slowest < 250, `the page took ${slowest} ms to answer`);
+  const pressed = Date.now();
+  await opened.press('c', 'Control');
+  await runs.waitForRun(ran.run - 1, ['interrupted'], 3000);
+  const took = Date.now() - pressed;
+  assert.ok(took < 1000, `Ctrl-C took ${took} ms`);
+  assert.deepEqual(await opened.takeProblems(), []);
 });
