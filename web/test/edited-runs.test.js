@@ -152,7 +152,7 @@ test('what runs is what the source pane shows: a kept edit after a reload, an ed
   const { page } = opened;
   // The edit the test before kept (a recursion without end) is none of this one's: opened, it
   // would run.
-  await page.evaluate(() => localStorage.removeItem('edited-source:numeral-writer'));
+  await runs.keptEdit('numeral-writer', { forget: true });
   await runs.choose('numeral-writer');
   await runs.openEditor();
   const edited = '#include <cstdio>\nint main() { std::printf("the kept edit\\n"); }\n';

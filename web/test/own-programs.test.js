@@ -330,8 +330,7 @@ test('a shared link opens in another browser in the editor, runs only on Run, an
 
 test("a shared edit of an exercise asks before it takes the place of the opener's own kept edit", async () => {
   const { page } = opened;
-  // An edit kept by a test before is none of this one's (the editor opens on the original).
-  await page.evaluate(() => localStorage.removeItem('edited-source:numeral-writer'));
+  await runs.keptEdit('numeral-writer', { forget: true });
   await opened.choose('numeral-writer');
   await runs.openEditor();
   const theirs = '#include <cstdio>\nint main() { std::printf("the edit of the link\\n"); }\n';
@@ -339,7 +338,7 @@ test("a shared edit of an exercise asks before it takes the place of the opener'
   const link = await shared(page, false);
   const mine = '#include <cstdio>\nint main() { std::printf("my own edit\\n"); }\n';
   await runs.pasteSource(mine);
-  const kept = () => page.evaluate(() => localStorage.getItem('edited-source:numeral-writer'));
+  const kept = () => runs.keptEdit('numeral-writer');
   assert.equal(await kept(), mine);
   // Asked at each opening of the link; "My edit", or Escape, opens the opener's own edit.
   const ready = (name) => text('own.ready', { name });

@@ -216,6 +216,17 @@ export class RunPage {
     await this.page.keyboard.up('Control');
   }
 
+  // The edit of `program` kept in the browser (null: none); with `forget`, it is forgotten first,
+  // so that the editor opens on the original (an edit kept by a test before is none of this one's).
+  keptEdit(program, { forget = false } = {}) {
+    return this.page.evaluate((key, drop) => {
+      if (drop) {
+        localStorage.removeItem(key);
+      }
+      return localStorage.getItem(key);
+    }, `edited-source:${program}`, forget);
+  }
+
   // The editor opened on the exercise shown: its kept edit (which then runs), or its source.
   async openEditor() {
     if (await this.page.$eval('#kept-edit', (notice) => notice.hidden)) {
