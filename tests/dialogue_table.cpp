@@ -8,30 +8,13 @@
 #include <string>
 #include <string_view>
 
+#include "dialogue_json.h"
 #include "dialogues.h"
 #include "program.h"
 
-namespace {
-
-std::string json_bytes(std::string_view bytes) {
-  std::string text = "\"";
-  for (const char c : bytes) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte < 0x7F && c != '"' && c != '\\') {
-      text += c;
-    } else {
-      char escape[7];
-      std::snprintf(escape, sizeof escape, "\\u%04x", byte);
-      text += escape;
-    }
-  }
-  return text + '"';
-}
-
-}  // namespace
-
 int main() {
   using testing_support::dialogues;
+  using testing_support::json_bytes;
   std::string json = "[\n";
   bool first = true;
   for (const auto& dialogue : dialogues) {
@@ -43,15 +26,9 @@ int main() {
     }
     json += first ? "  " : ",\n  ";
     first = false;
-    json += "{\"program\": " + json_bytes(dialogue.program) + ", \"turns\": [";
-    bool first_turn = true;
-    for (const auto& turn : dialogue.turns) {
-      json += first_turn ? "" : ", ";
-      first_turn = false;
-      json += "{\"prompt\": " + json_bytes(turn.prompt) +
-              ", \"answer\": " + json_bytes(turn.answer) + "}";
-    }
-    json += "],\n   \"output\": " + json_bytes(native.out) + "}";
+    json += "{\"program\": " + json_bytes(dialogue.program) +
+            ", \"turns\": " + testing_support::json_turns(dialogue.turns);
+    json += ",\n   \"output\": " + json_bytes(native.out) + "}";
   }
   json += "\n]\n";
   std::fputs(json.c_str(), stdout);
