@@ -61,7 +61,7 @@ function unencodable(text) {
 
 // The course in `text` (course.txt's contents), read from `file` (named in the faults): {replace,
 // exercises: [{name, source, title: {en?, bg?}, description: {en?, bg?}, dialogues: [{line,
-// input, output}]}], faults: [{file, line, message}]}. `hasSource(name)` tells whether the
+// input, output, typed: [{at, text}]}]}], faults: [{file, line, message}]}. `hasSource(name)` tells whether the
 // folder has NAME.cpp; `taken` are the names of the suite's own exercises, which a course shown
 // beside them cannot use.
 export function parseCourse(text, { file = 'course.txt', hasSource = () => true, taken = [] } = {}) {
@@ -106,6 +106,9 @@ export function parseCourse(text, { file = 'course.txt', hasSource = () => true,
       }
       dialogue.input += line.typed;
       dialogue.output += line.shown;
+      if (line.typed !== '') {
+        dialogue.typed.push({ at: dialogue.output.length, text: line.typed });
+      }
       return;
     }
     endDialogue();
@@ -141,12 +144,12 @@ export function parseCourse(text, { file = 'course.txt', hasSource = () => true,
       if (value !== '') {
         fault(number, 'a dialogue\'s lines go under "dialogue:", each after "| "');
       } else if (exercise !== null) {
-        dialogue = { line: number, lines: 0, input: '', output: '' };
+        dialogue = { line: number, lines: 0, input: '', output: '', typed: [] };
         exercise.dialogues.push(dialogue);
       } else if (before) {
         fault(number, 'a dialogue before the first exercise ("[name]")');
       } else {
-        dialogue = { line: number, lines: 0, input: '', output: '', ignored: true };
+        dialogue = { line: number, lines: 0, input: '', output: '', typed: [], ignored: true };
       }
       return;
     }
@@ -199,7 +202,7 @@ export function parseCourse(text, { file = 'course.txt', hasSource = () => true,
   }
   const found = exercises.map(({ line, dialogues, ...rest }) => ({
     ...rest,
-    dialogues: dialogues.map(({ line: at, input, output }) => ({ line: at, input, output })),
+    dialogues: dialogues.map(({ line: at, input, output, typed }) => ({ line: at, input, output, typed })),
   }));
   return { replace: replace === true, exercises: found, faults };
 }

@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
 import { parseCourse } from '../../course/format.mjs';
-import { compareOutput } from '../../dialogue-check.js';
+import { compareOutput, typedAfterPrompts } from '../../dialogue-check.js';
 
 const sources = new Set(['sum-two', 'greet', 'numeral-writer']);
 const parse = (text, options = {}) =>
@@ -39,13 +39,16 @@ test('a course gives its exercises, their texts in either language and their dia
       title: { en: 'Sum of two numbers', bg: 'Сбор на две числа' },
       description: { bg: 'чете две числа и извежда сбора им' },
       dialogues: [
-        { line: 8, input: '2\n 3 \n', output: 'Enter a: Enter b: \n  Sum: 5\n' },
-        { line: 13, input: '\n', output: 'Enter a: ' },
+        {
+          line: 8, input: '2\n 3 \n', output: 'Enter a: Enter b: \n  Sum: 5\n',
+          typed: [{ at: 9, text: '2\n' }, { at: 18, text: ' 3 \n' }],
+        },
+        { line: 13, input: '\n', output: 'Enter a: ', typed: [{ at: 9, text: '\n' }] },
       ],
     },
     {
       name: 'greet', source: 'greet.cpp', title: {}, description: {},
-      dialogues: [{ line: 16, input: 'Иван\n', output: 'Име: Здравей, Иван!\n' }],
+      dialogues: [{ line: 16, input: 'Иван\n', output: 'Име: Здравей, Иван!\n', typed: [{ at: 5, text: 'Иван\n' }] }],
     },
   ]);
   assert.equal(parse('replace: yes\n[numeral-writer]\n').replace, true, 'a suite\'s name in its place');
@@ -104,4 +107,22 @@ test('an output against the expected one: the first line that differs, a missing
     assert.equal(result.line, line, JSON.stringify([expected, actual]));
   }
   assert.deepEqual(compareOutput('x\ny', 'x\n').expected, ['x\n', 'y']);
+});
+
+test('both outputs are shown as a console shows them, what is typed echoed up to the difference', () => {
+  const [dialogue] = parse('[sum-two]\ndialogue:\n| Enter a: [[-7]]\n| Enter b: [[10]]\n| Sum: 3\n').exercises[0].dialogues;
+  const wrong = compareOutput(dialogue.output, 'Enter a: Enter b: Sum: 17\n', dialogue.typed);
+  assert.deepEqual(wrong, {
+    passed: false, line: 3,
+    expected: ['Enter a: -7\n', 'Enter b: 10\n', 'Sum: 3\n'],
+    actual: ['Enter a: -7\n', 'Enter b: 10\n', 'Sum: 17\n'],
+  });
+  // A prompt of its own in place of the second: the answers after it are not shown in the
+  // program's output.
+  assert.deepEqual(compareOutput(dialogue.output, 'Enter a: Number b: Sum: 3\n', dialogue.typed).actual,
+    ['Enter a: -7\n', 'Number b: Sum: 3\n']);
+  // The suite's dialogues are turns: each answer after its prompt, in the order they come.
+  assert.deepEqual(typedAfterPrompts('a: b: a: end', [
+    { prompt: 'a: ', answer: '1\n' }, { prompt: 'a: ', answer: '2\n' }, { prompt: 'c: ', answer: '3\n' },
+  ]), [{ at: 3, text: '1\n' }, { at: 9, text: '2\n' }]);
 });
