@@ -60,7 +60,7 @@ decides "CMake 3.25 and later will do" "run tests" "libgtest-dev" "g++ cmake:3.2
 decides "so does a new major version" run "" "g++ cmake:4.0.2 ninja" ""
 decides "a CMake that tells no version is none" run "" "g++ cmake: ninja" "cmake"
 decides "Debian's CMake installed decides" run "cmake" "g++ cmake:3.22.1 ninja" ""
-decides "an unknown purpose" "run bogus" "" "" "install-dependencies: no purpose 'bogus' (run, tests, windows, web or browsers)"
-decides "no purpose" "" "" "" "usage: install-dependencies [--dry-run] PURPOSE... (run, tests, windows, web, browsers)"
+decides "an unknown purpose" "run bogus" "" "" "install-dependencies: no purpose 'bogus' (run, tests, windows, web, browsers or course)"
+decides "no purpose" "" "" "" "usage: install-dependencies [--dry-run] PURPOSE... (run, tests, windows, web, browsers, course)"
 
 [ "$failures" -eq 0 ]
