@@ -105,7 +105,7 @@ struct Installation {
   Installation() {
     const std::ios_base::Init streams_ready;
     std::cout.rdbuf(&output);
-    std::cin.rdbuf(&input);
+    std::cin.rdbuf(own_program_input != nullptr ? own_program_input(output, input) : &input);
     std::cin.tie(&flusher);
     // Last, once everything the handler uses is there.
     std::set_new_handler(run_out_of_memory);

@@ -3,8 +3,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
+
+#if defined(__wasi__)
+#include <wasi/api.h>
+#endif
 
 #include "code_pages.h"
 #include "layer.h"
@@ -13,9 +18,37 @@ namespace console::descriptors {
 
 namespace {
 
+#if defined(__wasi__)
+// Under WASI with WASI's own calls: write and read of these descriptors are a program of one's
+// own's C streams', which go through the layer (windows/stdio_wasi.cpp).
+ssize_t write_to(int descriptor, const char* data, std::size_t size) {
+  const __wasi_ciovec_t vector{reinterpret_cast<const std::uint8_t*>(data), size};
+  std::size_t written = 0;
+  const __wasi_errno_t error = __wasi_fd_write(descriptor, &vector, 1, &written);
+  errno = error;
+  return error == 0 ? static_cast<ssize_t>(written) : -1;
+}
+
+ssize_t read_from(int descriptor, char* data, std::size_t size) {
+  const __wasi_iovec_t vector{reinterpret_cast<std::uint8_t*>(data), size};
+  std::size_t got = 0;
+  const __wasi_errno_t error = __wasi_fd_read(descriptor, &vector, 1, &got);
+  errno = error;
+  return error == 0 ? static_cast<ssize_t>(got) : -1;
+}
+#else
+ssize_t write_to(int descriptor, const char* data, std::size_t size) {
+  return ::write(descriptor, data, size);
+}
+
+ssize_t read_from(int descriptor, char* data, std::size_t size) {
+  return ::read(descriptor, data, size);
+}
+#endif
+
 bool write_all_to(int descriptor, const char* data, std::size_t size) {
   while (size > 0) {
-    const ssize_t written = ::write(descriptor, data, size);
+    const ssize_t written = write_to(descriptor, data, size);
     if (written < 0) {
       if (errno == EINTR) {
         continue;
@@ -40,7 +73,7 @@ void write_error(std::string_view text) {
 
 std::size_t read_some(char* data, std::size_t size) {
   while (true) {
-    const ssize_t got = ::read(STDIN_FILENO, data, size);
+    const ssize_t got = read_from(STDIN_FILENO, data, size);
     if (got >= 0) {
       return static_cast<std::size_t>(got);
     }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <streambuf>
 #include <string_view>
 
 namespace console::detail {
@@ -18,6 +19,11 @@ void flush_output();
 // Writes a text the layer shows itself (an invitation, an escape sequence) after everything the
 // program wrote before it, as the program's own bytes are shown.
 void write_text(std::string_view text);
+
+// From a program of one's own's Windows names (windows/stdio.cpp), where they are linked: given
+// the buffers the layer puts behind std::cout and std::cin, gives C's stdio its place in front of
+// them and returns the buffer std::cin is to read, C's stdin, as on Windows.
+[[gnu::weak]] std::streambuf* own_program_input(std::streambuf& output, std::streambuf& input);
 
 // From the console half.
 

@@ -247,4 +247,68 @@ TEST(OwnProgramThroughPipes, CStreamsKeepTheirPlaceAmongTheCppStreams) {
   EXPECT_EQ(run.status, 0);
 }
 
+// C's stdio as a learner mixes it with std::cout and std::cin: a printf prompt is shown before
+// the scanf or std::cin after it waits, its Cyrillic and a typed name's are the console's code
+// page (a five-letter name is five bytes), and stderr's line comes after what was written
+// before it, in the code page too.
+TEST_F(OwnProgramOnTerminal, CStdioKeepsItsOrderAndCodePage) {
+  Terminal terminal("own-c_greeting", utf8_terminal);
+  ASSERT_TRUE(terminal.wait_for("Как тебя зовут? ")) << terminal.shown();
+  terminal.send("Мария\r");
+  ASSERT_TRUE(terminal.wait_for("Сколько тебе лет? ")) << terminal.shown();
+  terminal.send("15\r");
+  EXPECT_EQ(terminal.wait_exit(), 0);
+  EXPECT_EQ(terminal.shown(),
+            "Как тебя зовут? Мария\r\nПривет, Мария! В имени 5 букв.\r\n"
+            "Сколько тебе лет? 15\r\nЧерез год тебе будет 16\r\nПервая буква: М\r\n"
+            "Ошибок нет\r\nПока!\r\n");
+}
+
+// fflush(stdin) drops the rest of the typed line, as MinGW's runtime does: the name is read by
+// the getline after it, not left for the pause.
+TEST_F(OwnProgramOnTerminal, FflushOfStdinDropsTheRestOfTheLine) {
+  Terminal terminal("own-flush_stdin", utf8_terminal);
+  ASSERT_TRUE(terminal.wait_for("Number: ")) << terminal.shown();
+  terminal.send("42 extra\r");
+  ASSERT_TRUE(terminal.wait_for("Name: ")) << terminal.shown();
+  terminal.send("Anna\r");
+  ASSERT_TRUE(terminal.wait_for("n = 42, name = Anna\r\nLetter: ")) << terminal.shown();
+  terminal.send("xyz\r");
+  ASSERT_TRUE(terminal.wait_for("Word: ")) << terminal.shown();
+  terminal.send("hello\r");
+  ASSERT_TRUE(terminal.wait_for("hello\r\nletter x, word hello\r\n")) << terminal.shown();
+  pause_ends_the_run(terminal);
+}
+
+// Through pipes, where the whole input is there at once: fflush(stdin) still drops one line's
+// rest, and nothing is left of a line that was read to its end; what scanf leaves std::cin reads.
+TEST(OwnProgramThroughPipes, CStdioReadsAndWritesAsWindowsDoes) {
+  if (testing_support::on_windows_runner()) {
+    GTEST_SKIP() << "programs of one's own are built for this system only";
+  }
+  struct Case {
+    std::string_view program;
+    std::string input;
+    std::string output;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"own-c_greeting", cp1251("Мария\n15\n"),
+       cp1251("Как тебя зовут? Привет, Мария! В имени 5 букв.\nСколько тебе лет? Через год тебе "
+              "будет 16\nПервая буква: М\nПока!\n"),
+       cp1251("Ошибок нет\n")},
+      // The number's line ends with it: the name, the letter and the word are the next lines.
+      {"own-flush_stdin", "42 extra\nAnna\nxyz\nhello\n",
+       "Number: Name: n = 42, name = Anna\nLetter: Word: letter x, word hello\n", ""},
+      {"own-flush_stdin", "42\nAnna Lee\nx\nhi\n",
+       "Number: Name: n = 42, name = Anna Lee\nLetter: Word: letter x, word hi\n", ""},
+  };
+  for (const Case& c : cases) {
+    const auto run = testing_support::run(c.program, c.input);
+    EXPECT_EQ(run.out, c.output) << c.program << " " << c.input;
+    EXPECT_EQ(run.err, c.error) << c.program << " " << c.input;
+    EXPECT_EQ(run.status, 0);
+  }
+}
+
 }  // namespace

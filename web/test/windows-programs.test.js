@@ -5,10 +5,13 @@
 // named at its line. The programs are written as a learner writes them. Needs the web build
 // (build/web/site).
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import path from 'node:path';
 import { test } from 'node:test';
 
-import { readScreen } from './harness.js';
+import { readScreen, ROOT } from './harness.js';
 import { COMPILE_MS, FIRST_COMPILE_MS, openPageForTests } from './run-page.js';
+import * as windows1251 from './windows1251.js';
 
 let opened;
 let runs;
@@ -28,6 +31,10 @@ async function runOwn(source, states) {
   compiled = true;
   return ran;
 }
+
+// A learner's program of the native tests (tests/own/), saved in Windows-1251 as Visual Studio
+// saves it, as the editor shows it.
+const ownProgram = (name) => windows1251.decode(readFileSync(path.join(ROOT, 'tests/own', name)));
 
 // The text colour of the first cell of the terminal's line that starts with `text`, as xterm.js
 // numbers the palette's colours (-1 for the default colour).
@@ -172,5 +179,37 @@ int main() {
   assert.match(problems, /^program(-\d+)?\.cpp:5:5: error: this program uses C\+\+ exceptions/m);
   assert.doesNotMatch(problems, /exceptions disabled/);
   await opened.page.waitForSelector('#editor .cm-lintRange-error');
+  assert.deepEqual(await opened.takeProblems(), []);
+});
+
+// The same programs as the native tests run, typed into as there, with what a Windows console
+// shows: C's stdio in its order among std::cout's and std::cin's, in the code page (a typed
+// five-letter name is five bytes), stderr's line after what was written before it.
+test("C's stdio beside std::cout and std::cin: its prompts before the reads, its Cyrillic in code page 1251", async () => {
+  await runOwn(ownProgram('c_greeting.cpp'), ['reading']);
+  assert.equal(await opened.waitForEnding('Как тебя зовут? '), 'Как тебя зовут?');
+  await opened.type('Мария\n');
+  await opened.waitForEnding('Сколько тебе лет? ');
+  await opened.type('15\n');
+  assert.match(await opened.waitForEnd(), /has ended\.$/);
+  assert.equal(await opened.screen(), 'Как тебя зовут? Мария\nПривет, Мария! В имени 5 букв.\n' +
+    'Сколько тебе лет? 15\nЧерез год тебе будет 16\nПервая буква: М\nОшибок нет\nПока!');
+  assert.deepEqual(await opened.takeProblems(), []);
+});
+
+test('fflush(stdin) drops the rest of the typed line: the name is read, and the pause waits for its key', async () => {
+  const { run } = await runOwn(ownProgram('flush_stdin.cpp'), ['reading']);
+  await opened.waitForEnding('Number: ');
+  await opened.type('42 extra\n');
+  await opened.waitForEnding('Name: ');
+  await opened.type('Anna\n');
+  await opened.waitForEnding('n = 42, name = Anna\nLetter: ');
+  await opened.type('xyz\n');
+  await opened.waitForEnding('Word: ');
+  await opened.type('hello\n');
+  await opened.waitForEnding('letter x, word hello\nPress any key to continue . . . ');
+  assert.equal((await runs.waitForRun(run - 1, ['paused'])).state, 'paused');
+  await opened.press('x');
+  assert.match(await opened.waitForEnd(), /has ended\.$/);
   assert.deepEqual(await opened.takeProblems(), []);
 });
