@@ -56,6 +56,8 @@ foreach(header console.h code_page_tables.h stepping.h)
   copy(${CONSOLE_DIR}/${header} ${SITE}/library/include/${header})
 endforeach()
 copy(${GENERATED}/credits.h ${SITE}/library/include/credits.h)
+# <fstream>, which the C++ library here leaves out (console/wasi/fstream says why).
+copy(${CONSOLE_DIR}/wasi/fstream ${SITE}/library/include/fstream)
 # Windows' names for a program of one's own: their headers, and the library linked after the layer.
 copy(${WINDOWS_LIBRARY} ${SITE}/library/libwindows.a)
 foreach(header windows.h conio.h bits/stdc++.h)

@@ -27,7 +27,7 @@ const OWN_FLAGS = [...FLAGS.language, '-Wall', '-Wextra', '-Wno-invalid-source-e
   '-I/exercise/windows', '-I/exercise/include'];
 const LINK_FLAGS = ['-Wl,--whole-archive', '/exercise/lib/libconsole.a', '-Wl,--no-whole-archive', ...FLAGS.link];
 const OWN_LINK_FLAGS = [...LINK_FLAGS, '/exercise/lib/libwindows.a'];
-const HEADERS = ['console.h', 'code_page_tables.h', 'credits.h', 'stepping.h'];
+const HEADERS = ['console.h', 'code_page_tables.h', 'credits.h', 'stepping.h', 'fstream'];
 const WINDOWS_HEADERS = ['windows.h', 'conio.h', 'bits/stdc++.h'];
 
 const site = new URL('./', import.meta.url);

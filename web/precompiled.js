@@ -19,9 +19,10 @@ export const PRECOMPILED = {
     search: ['-I/exercise/include'] },
   // A stepping build of a learner's own program, which does not include the console layer's
   // header (it may have its names for its own) and may include <bits/stdc++.h>, the whole
-  // library: a tree of 290 MB without it, 60 KB with.
+  // library: a tree of 290 MB without it, 60 KB with. (The console layer's folder has the
+  // <fstream> that the whole library includes.)
   steppingOwn: { name: 'whole-library.h', text: '#include <bits/stdc++.h>\n',
-    search: ['-I/exercise/windows'] },
+    search: ['-I/exercise/windows', '-I/exercise/include'] },
 };
 
 // The arguments of clang++ that build the precompiled header `header` (one of PRECOMPILED) with
