@@ -2,8 +2,8 @@
 // their names from here.
 //
 // A program's worker (program-worker.js), one a run, and the page (runner.js). The page sends one
-// message, ProgramMessage.START {module, shared, args, environment}: the compiled module, the buffer
-// they share (channel.js), the program's arguments and environment. The worker then sends:
+// message, ProgramMessage.START {module, shared, args, environment, files}: the compiled module, the
+// buffer they share (channel.js), the program's arguments and environment, and its folder's files. The worker then sends:
 export const ProgramMessage = Object.freeze({
   START: 'start',
   OUTPUT: 'output', // there is output in the ring, and the page waits for it
@@ -22,6 +22,9 @@ export const ProgramMessage = Object.freeze({
   // the page replies with the command (a byte: 0 Into, 1 Next, 2 Out, 3 Continue) and then a byte
   // a line, from line 0, 1 where a breakpoint is set.
   STEP: 'step',
+  // A program run in a folder (START's `files`: pairs of a path and its bytes) has changed what is
+  // in it: {files}, all of its files now, in the same pairs.
+  FILES: 'files',
 });
 
 // The compiler's worker (compiler-worker.js), one for the page, and the page (compiler.js).

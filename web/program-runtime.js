@@ -3,8 +3,8 @@
 // console layer's calls that wait (a line, a key, a step) ask and block until they are answered
 // (`ask(message)` gives the reply's bytes), its standard output and error are written
 // (`write(bytes)`), and what wants no answer is told (`tell(message)`). The messages are those of
-// messages.js.
-import { WASI, WASIProcExit, Fd, wasi } from './vendor/wasi/index.js';
+// messages.js. A program given a folder (`files`) runs in it: what it writes there is told.
+import { WASI, WASIProcExit, Fd, wasi, Directory, File, PreopenDirectory } from './vendor/wasi/index.js';
 import { ProgramMessage as Message } from './messages.js';
 
 // The program's standard input, output and error: a terminal. Standard output and error are
@@ -34,6 +34,73 @@ class Terminal extends Fd {
     return { ret: wasi.ERRNO_SPIPE, offset: 0n };
   }
 }
+
+// A path as the program names it, as WASI's folder takes it: Windows' backslashes are slashes
+// ('data\\in.txt' is 'data/in.txt'), and a path on a drive ('C:\\scores.txt') is no path of the
+// folder's (null). '..' out of the folder and '/' are the folder's own to refuse (fs_mem.js).
+export function folderPath(path) {
+  const slashed = path.replaceAll('\\', '/');
+  return /^[A-Za-z]:/.test(slashed) ? null : slashed;
+}
+
+// The folder a program runs in, its one preopened directory: the files it is given, by their
+// paths ('scores.txt', 'data/in.txt'), and nothing out of it.
+class Folder extends PreopenDirectory {
+  constructor(files) {
+    super('.', new Map());
+    for (const [path, bytes] of files) {
+      const parts = path.split('/');
+      let folder = this.dir;
+      for (const part of parts.slice(0, -1)) {
+        if (!folder.contents.has(part)) {
+          const made = new Directory(new Map());
+          made.parent = folder;
+          folder.contents.set(part, made);
+        }
+        folder = folder.contents.get(part);
+      }
+      folder.contents.set(parts.at(-1), new File(bytes));
+    }
+  }
+
+  // Its files now, by their paths, as copies.
+  files() {
+    const found = [];
+    const walk = (folder, prefix) => {
+      for (const [name, entry] of folder.contents) {
+        if (entry instanceof Directory) {
+          walk(entry, `${prefix}${name}/`);
+        } else {
+          found.push([`${prefix}${name}`, entry.data.slice()]);
+        }
+      }
+    };
+    walk(this.dir, '');
+    return found;
+  }
+}
+// Each call of a folder that takes a path: its path as folderPath makes it, refused when none.
+for (const [call, refused] of [['path_open', { ret: wasi.ERRNO_NOTCAPABLE, fd_obj: null }],
+  ['path_filestat_get', { ret: wasi.ERRNO_NOTCAPABLE, filestat: null }],
+  ['path_lookup', { ret: wasi.ERRNO_NOTCAPABLE, inode_obj: null }],
+  ['path_create_directory', wasi.ERRNO_NOTCAPABLE], ['path_link', wasi.ERRNO_NOTCAPABLE],
+  ['path_unlink', { ret: wasi.ERRNO_NOTCAPABLE, inode_obj: null }], ['path_unlink_file', wasi.ERRNO_NOTCAPABLE],
+  ['path_remove_directory', wasi.ERRNO_NOTCAPABLE]]) {
+  const original = PreopenDirectory.prototype[call];
+  Folder.prototype[call] = function (...args) {
+    const at = call === 'path_open' || call === 'path_filestat_get' ? 1 : 0;
+    const path = folderPath(args[at]);
+    if (path === null) {
+      return refused;
+    }
+    args[at] = path;
+    return original.apply(this, args);
+  };
+}
+// The calls that change what is in a folder (path_open when it creates or empties a file).
+const CHANGING = ['fd_write', 'fd_pwrite', 'fd_filestat_set_size', 'fd_allocate', 'path_open', 'path_rename',
+  'path_unlink_file', 'path_create_directory', 'path_remove_directory'];
+const CREATES = wasi.OFLAGS_CREAT | wasi.OFLAGS_TRUNC;
 
 // What the console layer asks of the page beside WASI: the pause's wait for one key, the keys a
 // program takes itself (conio's _getch and _kbhit), a step of a program built for stepping, and
@@ -133,11 +200,18 @@ function reasonOf(error, instance) {
 
 // Runs `module` with `args` and `environment` to its end: {status} (its exit status), or
 // {reason, message} when it stopped with an error ('trap', 'stack') or could not start ('load').
-// A reply the program asks for is at most `largestReply` bytes.
-export async function runProgram(module, { args = [], environment = [], ask, tell, write, largestReply }) {
+// A reply the program asks for is at most `largestReply` bytes. With `files` (pairs of a path and
+// its bytes) the program runs in a folder of them, and its files are told (Message.FILES) when it
+// has changed them, at each close of a file and at its end.
+export async function runProgram(module,
+  { args = [], environment = [], files = null, ask, tell, write, largestReply }) {
   const read = (size) => ask({ type: Message.READ, size: Math.min(size, largestReply) });
-  const runtime = new WASI(args, environment, [new Terminal(read), new Terminal(null), new Terminal(null)],
-    { debug: false });
+  const descriptors = [new Terminal(read), new Terminal(null), new Terminal(null)];
+  const folder = files === null ? null : new Folder(files);
+  if (folder !== null) {
+    descriptors.push(folder);
+  }
+  const runtime = new WASI(args, environment, descriptors, { debug: false });
   // A program on a terminal flushes its output at every line: its writes to standard output and
   // error go straight from its memory to `write`, without the copies of the general call.
   let instance;
@@ -159,6 +233,31 @@ export async function runProgram(module, { args = [], environment = [], ask, tel
     view.setUint32(written, total, true);
     return wasi.ERRNO_SUCCESS;
   };
+  let changed = false;
+  const told = () => {
+    if (changed) {
+      changed = false;
+      tell({ type: Message.FILES, files: folder.files() });
+    }
+  };
+  if (folder !== null) {
+    for (const call of CHANGING) {
+      const made = calls[call];
+      calls[call] = (fd, ...rest) => {
+        // A write to standard output or error, or a path that found nothing, changes nothing; the
+        // rest may.
+        const result = made(fd, ...rest);
+        changed ||= fd > 2 && result === wasi.ERRNO_SUCCESS && (call !== 'path_open' || (rest[3] & CREATES) !== 0);
+        return result;
+      };
+    }
+    const close = calls.fd_close;
+    calls.fd_close = (fd) => {
+      const result = close(fd);
+      told();
+      return result;
+    };
+  }
   try {
     // A compiled module gives its instance; the bytes of one, the module and its instance.
     const made = await WebAssembly.instantiate(module, {
@@ -176,5 +275,7 @@ export async function runProgram(module, { args = [], environment = [], ask, tel
       return { reason: reasonOf(error, instance), message: String(error?.message ?? error) };
     }
     return { status: error.code };
+  } finally {
+    told();
   }
 }

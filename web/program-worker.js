@@ -2,7 +2,8 @@
 // start to end (program-runtime.js), so that the page stays free whatever it computes. Its
 // standard output goes into a ring the page empties as it draws (channel.js); a read waits here,
 // blocked, until the page hands over a line. The messages both ways are those of messages.js.
-// The page ends the run at any moment by ending the worker.
+// The page ends the run at any moment by ending the worker. A program given a folder's files runs
+// in that folder, and tells the page what it has changed there (program-runtime.js).
 import { LENGTH, putIntoRing, REPLY, views } from './channel.js';
 import { ProgramMessage as Message } from './messages.js';
 import { runProgram } from './program-runtime.js';
@@ -16,6 +17,7 @@ onmessage = async ({ data: start }) => {
   const ended = await runProgram(start.module, {
     args: start.args,
     environment: start.environment,
+    files: start.files ?? null,
     // Asks the page and waits, blocked, for its reply.
     ask: (message) => {
       postMessage(message);

@@ -62,11 +62,15 @@ export class ProgramRun {
   // waits for a line ('reading'), for a key in a pause ('paused') or for a key it takes itself
   // ('key'); a program built for stepping is at a step with `onStep(report)`, which gives the
   // promise of the reply (messages.js, ProgramMessage.STEP), and runs on ('running') with it.
-  constructor(module, name, discipline, { onEnd, onState = () => {}, onStep = null }) {
+  // With `files` (pairs of a path and its bytes) it runs in a folder of them, and `onFiles(files)`
+  // is told the folder's files each time the program has changed them.
+  constructor(module, name, discipline, { onEnd, onState = () => {}, onStep = null, files = null,
+    onFiles = () => {} }) {
     this.discipline = discipline;
     this.onEnd = onEnd;
     this.onState = onState;
     this.onStep = onStep;
+    this.onFiles = onFiles;
     this.over = false;
     this.outOfMemory = false;
     const shared = new SharedArrayBuffer(SHARED_BYTES);
@@ -90,6 +94,7 @@ export class ProgramRun {
       args: [name],
       // The program takes its code page from the language, as a terminal's locale gives it.
       environment: [`LANG=${language.replace('-', '_')}.UTF-8`],
+      files,
     });
   }
 
@@ -136,6 +141,9 @@ export class ProgramRun {
         break;
       case Message.END_KEYS:
         calls.endKeys();
+        break;
+      case Message.FILES:
+        this.onFiles(message.files);
         break;
       case Message.OUT_OF_MEMORY:
         this.outOfMemory = true;
