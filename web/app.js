@@ -13,10 +13,12 @@ import { Addresses } from './addresses.js';
 import { EditCompile } from './edit-compile.js';
 import { ExerciseList } from './exercise-list.js';
 import { Files } from './files.js';
+import { FolderView } from './folder-view.js';
 import { KeptEdits } from './kept-edits.js';
 import { showLanguageSwitch } from './language-switch.js';
 import { Layout } from './layout.js';
 import { OwnList } from './own-list.js';
+import { ProgramFolders } from './program-folders.js';
 import { warmUp } from './runner.js';
 import { Runs } from './runs.js';
 import { RunStatus } from './run-status.js';
@@ -48,11 +50,20 @@ const sourcePane = new SourcePane(elements('source', 'source-heading', 'code', '
 const compiling = new EditCompile(sourcePane);
 const list = new ExerciseList({ ...elements('programs', 'another', 'exercises', 'heading', 'chosen'),
   pageTitle: document.querySelector('title') }, sourcePane);
+const folders = new ProgramFolders((() => {
+  try {
+    return indexedDB;
+  } catch {
+    return null;
+  }
+})());
+new FolderView(elements('folder', 'folder-heading', 'folder-empty', 'folder-files', 'add-file', 'folder-input',
+  'shown-file', 'shown-file-heading', 'file-text', 'close-file'), { folders, sourcePane, status });
 const runs = new Runs(elements('run-edited', 'step', 'reset', 'open-edit'),
-  { terminalPane, status, sourcePane, edits, compiling, list, layout: terminalPane.layout });
+  { terminalPane, status, sourcePane, edits, compiling, list, layout: terminalPane.layout, folders });
 const ownList = new OwnList(elements('own-programs', 'new-program', 'rename', 'own-name', 'delete',
   'confirm-delete', 'confirm-delete-no', 'confirm-delete-yes', 'confirm-delete-text', 'exercises'),
-  { runs, sourcePane, edits, status });
+  { runs, sourcePane, edits, status, folders });
 new Files(elements('copy-transcript', 'save-transcript', 'open-file', 'file-input', 'download', 'source'),
   { terminalPane, runs, sourcePane, ownList, status });
 const share = new Share(elements('share', 'share-link', 'share-address', 'confirm-shared',

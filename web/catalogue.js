@@ -289,6 +289,80 @@ export const TEXTS = Object.freeze({
     en: '{file} could not be read ({problem}).',
     bg: '{file} не можа да се прочете ({problem}).',
   },
+  'folder.title': {
+    en: 'Files',
+    bg: 'Файлове',
+  },
+  'folder.heading': {
+    en: 'Files of {name}',
+    bg: 'Файловете на {name}',
+  },
+  'folder.empty': {
+    en: 'No files yet. What the program writes is kept here for its next Run, and a file added here is ' +
+      'there for it to read.',
+    bg: 'Още няма файлове. Каквото програмата запише, се пази тук за следващото ѝ пускане, а добавен тук ' +
+      'файл тя може да прочете.',
+  },
+  'folder.size': {
+    en: '{bytes} bytes',
+    bg: '{bytes} байта',
+  },
+  'folder.open': {
+    en: 'Open',
+    bg: 'Отвори',
+  },
+  'folder.openNamed': {
+    en: 'Open {file}',
+    bg: 'Отвори {file}',
+  },
+  'folder.download': {
+    en: 'Download',
+    bg: 'Изтегли',
+  },
+  'folder.downloadNamed': {
+    en: 'Download {file}',
+    bg: 'Изтегли {file}',
+  },
+  'folder.delete': {
+    en: 'Delete',
+    bg: 'Изтрий',
+  },
+  'folder.deleteNamed': {
+    en: 'Delete {file}',
+    bg: 'Изтрий {file}',
+  },
+  'folder.add': {
+    en: 'Add a file…',
+    bg: 'Добави файл…',
+  },
+  'folder.addTitle': {
+    en: 'A file from your computer, for the program to read',
+    bg: 'Файл от компютъра ви, който програмата да прочете',
+  },
+  'folder.close': {
+    en: 'Close the file',
+    bg: 'Затвори файла',
+  },
+  'folder.shownFile': {
+    en: '{file}, as text',
+    bg: '{file} като текст',
+  },
+  'folder.added': {
+    en: '{file} is added to the program\'s files.',
+    bg: '{file} е добавен към файловете на програмата.',
+  },
+  'folder.deleted': {
+    en: '{file} is deleted.',
+    bg: 'Файлът {file} е изтрит.',
+  },
+  'folder.downloaded': {
+    en: '{file} is downloaded.',
+    bg: 'Файлът {file} е изтеглен.',
+  },
+  'folder.tooLarge': {
+    en: '{file} is not added: it has {size} bytes, and a file here has at most {largest}.',
+    bg: '{file} не е добавен: има {size} байта, а файл тук има най-много {largest}.',
+  },
   'file.opened': {
     en: '{file} is opened as {name} ({encoding}): Run (Ctrl-Enter) compiles and runs it.',
     bg: '{file} е отворен като {name} ({encoding}): „Изпълни“ (Ctrl-Enter) я компилира и изпълнява.',

@@ -26,7 +26,7 @@ export const unencodable = (error) => text('file.unencodable', {
 export const fileOf = (program) => program.source.slice(program.source.lastIndexOf('/') + 1);
 
 // Downloads `blob` as a file named `name`.
-function saveFile(name, blob) {
+export function saveFile(name, blob) {
   const url = URL.createObjectURL(blob);
   const link = document.createElement('a');
   link.href = url;
@@ -37,6 +37,21 @@ function saveFile(name, blob) {
   link.remove();
   // Kept a while: a browser may read it after the click has returned.
   setTimeout(() => URL.revokeObjectURL(url), 60000);
+}
+
+// The bytes of the learner's `file`, or null, said on `status`, when it has more than `largest`
+// (the text `tooLarge` says so) or cannot be read.
+export async function readFile(file, largest, tooLarge, status) {
+  if (file.size > largest) {
+    status.say(tooLarge, { file: file.name, size: file.size, largest });
+    return null;
+  }
+  try {
+    return new Uint8Array(await file.arrayBuffer());
+  } catch (error) {
+    status.say('file.unreadable', { file: file.name, problem: error?.message ?? error });
+    return null;
+  }
 }
 
 // Puts `text` on the clipboard, or throws why it cannot.
@@ -106,15 +121,8 @@ export class Files {
   // A file of the learner's, as a program of their own named after it, in the encoding it was
   // saved in.
   async open(file) {
-    if (file.size > LARGEST_FILE) {
-      this.status.say('file.tooLarge', { file: file.name, size: file.size, largest: LARGEST_FILE });
-      return;
-    }
-    let bytes;
-    try {
-      bytes = new Uint8Array(await file.arrayBuffer());
-    } catch (error) {
-      this.status.say('file.unreadable', { file: file.name, problem: error?.message ?? error });
+    const bytes = await readFile(file, LARGEST_FILE, 'file.tooLarge', this.status);
+    if (bytes === null) {
       return;
     }
     const { text: source, encoding, newline } = decode(bytes);

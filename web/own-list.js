@@ -6,6 +6,7 @@
 import { show, text, onLanguageChange } from './catalogue.js';
 import { encodingName } from './files.js';
 import { OwnPrograms, safeName } from './own-programs.js';
+import { folderOf } from './program-folders.js';
 
 // A new program: the start of a console program, as a learner begins one.
 const STARTER =
@@ -19,9 +20,10 @@ export const defaultName = () => text('own.defaultName');
 
 export class OwnList {
   // The list and the buttons by their ids in index.html (camel-cased); the runs on the terminal,
-  // the source pane, the exercises' edits (whose own programs' texts come here) and the status.
-  constructor(elements, { runs, sourcePane, edits, status }) {
-    Object.assign(this, { elements, runs, sourcePane, status });
+  // the source pane, the exercises' edits (whose own programs' texts come here), the status and
+  // the programs' folders (a program's goes with it when it is renamed or deleted).
+  constructor(elements, { runs, sourcePane, edits, status, folders }) {
+    Object.assign(this, { elements, runs, sourcePane, status, folders });
     this.kept = new OwnPrograms((() => {
       try {
         return localStorage;
@@ -155,6 +157,7 @@ export class OwnList {
     const before = program.name;
     if (!program.unkept) {
       this.kept.rename(before, wanted);
+      this.folders.rename(folderOf(program), folderOf({ own: true, name: wanted }));
       this.shownPrograms.delete(before);
       this.shownPrograms.set(wanted, program);
       history.replaceState(null, '', ownAddress(wanted));
@@ -188,6 +191,7 @@ export class OwnList {
       return;
     }
     this.kept.remove(program.name);
+    this.folders.set(folderOf(program), []);
     this.shownPrograms.delete(program.name);
     if (this.sourcePane.shown === program) {
       this.runs.clear();

@@ -4,6 +4,7 @@
 import { text } from './catalogue.js';
 import { CompileCancelled, CompileErrors } from './edit-compile.js';
 import { LineDiscipline } from './line-discipline.js';
+import { folderOf } from './program-folders.js';
 import { ProgramRun } from './runner.js';
 import { LIVE } from './run-status.js';
 
@@ -101,9 +102,9 @@ class Run {
 export class Runs {
   // The buttons that start runs, by their ids in index.html (camel-cased), and the parts a run
   // asks: the terminal's pane, the status line, the source pane, the exercises' kept edits, the
-  // compile of an edit, the exercises' list and the page's layout.
-  constructor(elements, { terminalPane, status, sourcePane, edits, compiling, list, layout }) {
-    Object.assign(this, { terminalPane, status, sourcePane, edits, compiling, list, layout });
+  // compile of an edit, the exercises' list, the page's layout and the programs' folders.
+  constructor(elements, { terminalPane, status, sourcePane, edits, compiling, list, layout, folders }) {
+    Object.assign(this, { terminalPane, status, sourcePane, edits, compiling, list, layout, folders });
     this.current = null; // the run on the terminal
     const { terminal } = terminalPane;
     terminal.onData((data) => this.current?.discipline.type(data));
@@ -185,9 +186,11 @@ export class Runs {
       run.enter('loading');
       module = edit?.module ?? load(program.name);
     }
+    // The program runs in its folder, with the files it wrote at its runs before.
     let compiled;
+    let files;
     try {
-      compiled = await module;
+      [compiled, files] = await Promise.all([module, this.folders.files(folderOf(program))]);
     } catch (error) {
       if (error instanceof CompileErrors) {
         run.enter('compile-error');
@@ -208,6 +211,9 @@ export class Runs {
       : null;
     run.enter('running');
     run.execution = new ProgramRun(compiled, program.name, run.discipline, {
+      files: [...files],
+      // Into the folder of the program's name then (Rename moves a folder with its program).
+      onFiles: (changed) => this.folders.set(folderOf(program), changed),
       onEnd: (outcome) => {
         stepping?.end();
         run.ended(outcome);
