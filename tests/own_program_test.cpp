@@ -6,9 +6,13 @@
 #include <signal.h>
 #include <termios.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -309,6 +313,73 @@ TEST(OwnProgramThroughPipes, CStdioReadsAndWritesAsWindowsDoes) {
     EXPECT_EQ(run.err, c.error) << c.program << " " << c.input;
     EXPECT_EQ(run.status, 0);
   }
+}
+
+// A program's files are where it runs: a folder of its own for a test, where it runs from.
+class InFolder {
+ public:
+  InFolder() {
+    std::string name = testing::TempDir() + "own-files-XXXXXX";
+    if (::mkdtemp(name.data()) == nullptr || ::getcwd(before_, sizeof before_) == nullptr ||
+        ::chdir(name.c_str()) != 0) {
+      ADD_FAILURE() << "no folder to run in";
+    }
+    path_ = name;
+  }
+  ~InFolder() {
+    if (::chdir(before_) == 0) {
+      std::filesystem::remove_all(path_);
+    }
+  }
+  // What the file `name` of the folder holds ("" when there is none).
+  std::string file(const std::string& name) const {
+    std::ifstream in(path_ + "/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+ private:
+  char before_[4096] = "";
+  std::string path_;
+};
+
+// The score table of tests/own/scores.cpp, at its first run and its second.
+constexpr std::string_view first_scores =
+    "Scores so far:\n(none)\nYour name: Your points: Runs: 1, points in all: 5\n";
+constexpr std::string_view second_scores =
+    "Scores so far:\n 1. Ivan         5\nYour name: Your points: Runs: 2, points in all: 12\n";
+
+TEST(OwnProgramThroughPipes, FilesWrittenAtOneRunAreReadAtTheNext) {
+  if (testing_support::on_windows_runner()) {
+    GTEST_SKIP() << "programs of one's own are built for this system only";
+  }
+  const InFolder folder;
+  const auto first = testing_support::run("own-scores", "Ivan 5\n");
+  EXPECT_EQ(first.out, first_scores);
+  EXPECT_EQ(first.status, 0);
+  EXPECT_EQ(folder.file("scores.txt"), "Ivan 5\n");
+  const auto second = testing_support::run("own-scores", "Maria\n7\n");
+  EXPECT_EQ(second.out, second_scores);
+  EXPECT_EQ(second.err, "");
+  EXPECT_EQ(folder.file("scores.txt"), "Ivan 5\nMaria 7\n");
+  EXPECT_EQ(folder.file("runs.log"), "run 1: Ivan 5\nrun 2: Maria 7\n");
+}
+
+TEST_F(OwnProgramOnTerminal, FilesWrittenAtOneRunAreReadAtTheNext) {
+  const InFolder folder;
+  {
+    Terminal terminal("own-scores", utf8_terminal);
+    ASSERT_TRUE(terminal.wait_for("Your name: ")) << terminal.shown();
+    terminal.send("Ivan\r5\r");
+    ASSERT_TRUE(terminal.wait_for("points in all: 5\r\n")) << terminal.shown();
+    EXPECT_EQ(terminal.wait_exit(), 0);
+  }
+  Terminal terminal("own-scores", utf8_terminal);
+  ASSERT_TRUE(terminal.wait_for("Your name: ")) << terminal.shown();
+  EXPECT_EQ(terminal.shown(), "Scores so far:\r\n 1. Ivan         5\r\nYour name: ");
+  terminal.send("Maria\r7\r");
+  ASSERT_TRUE(terminal.wait_for("Runs: 2, points in all: 12\r\n")) << terminal.shown();
+  EXPECT_EQ(terminal.wait_exit(), 0);
+  EXPECT_EQ(folder.file("scores.txt"), "Ivan 5\nMaria 7\n");
 }
 
 }  // namespace

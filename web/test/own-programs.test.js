@@ -9,7 +9,7 @@ import { test } from 'node:test';
 
 import { text } from '../catalogue.js';
 import { ExercisePage, launch } from './harness.js';
-import { COMPILE_MS, FIRST_COMPILE_MS, openPageForTests, RunPage } from './run-page.js';
+import { catchDownload, COMPILE_MS, FIRST_COMPILE_MS, openPageForTests, RunPage } from './run-page.js';
 import * as windows1251 from './windows1251.js';
 
 let browser;
@@ -189,18 +189,7 @@ function handFile(name, bytes, how) {
 // What Download saves: the file's name and bytes, taken from the link it clicks.
 async function downloaded() {
   const { page } = opened;
-  await page.evaluate(() => {
-    window.saved = null;
-    const click = HTMLAnchorElement.prototype.click;
-    HTMLAnchorElement.prototype.click = function () {
-      HTMLAnchorElement.prototype.click = click;
-      const name = this.download;
-      fetch(this.href).then((response) => response.arrayBuffer())
-        .then((bytes) => {
-          window.saved = { name, bytes: [...new Uint8Array(bytes)] };
-        });
-    };
-  });
+  await catchDownload(page);
   await page.click('#download');
   await page.waitForFunction(() => window.saved !== null || /not saved/.test(document.getElementById('status-text').textContent));
   const saved = await page.evaluate(() => window.saved);

@@ -98,6 +98,22 @@ export async function playDialogue(opened, program, output, turns, start) {
   assert.equal(await opened.screen(), onScreen(`${whole}${INVITATION}\n`));
 }
 
+// The page's next download is caught, not saved: window.saved is then its file's name and bytes.
+export function catchDownload(page) {
+  return page.evaluate(() => {
+    window.saved = null;
+    const click = HTMLAnchorElement.prototype.click;
+    HTMLAnchorElement.prototype.click = function () {
+      HTMLAnchorElement.prototype.click = click;
+      const name = this.download;
+      fetch(this.href).then((response) => response.arrayBuffer())
+        .then((bytes) => {
+          window.saved = { name, bytes: [...new Uint8Array(bytes)] };
+        });
+    };
+  });
+}
+
 // An ExercisePage (harness.js) with its runs.
 export class RunPage {
   constructor(opened) {
