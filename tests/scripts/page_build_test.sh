@@ -38,15 +38,16 @@ for file in CMakeLists.txt assemble.cmake compress.cmake index.html style.css ap
   source-editor.js compiler.js diagnostics.js editor-modules.js compiler-worker.js layout.js \
   manifest-link.js icon.svg manifest.en.webmanifest manifest.bg.webmanifest source-text.js own-programs.js stepping-copy.js \
   stepping-view.js precompiled.js addresses.js edit-compile.js exercise-list.js files.js kept-edits.js language-switch.js \
-  own-list.js run-status.js runs.js share.js source-pane.js terminal-pane.js program-runtime.js; do
+  own-list.js run-status.js runs.js share.js source-pane.js terminal-pane.js program-runtime.js \
+  program-folders.js folder-view.js; do
   cp "$root/web/$file" "$source/web/"
 done
 for name in alpha beta; do
   echo "int main() { return 0; }  // $name" >"$source/stub/$name.cpp"
 done
 echo "int library() { return 0; }" >"$source/stub/library.cpp"
-for header in console.h code_page_tables.h stepping.h windows/include/windows.h windows/include/conio.h \
-  windows/include/bits/stdc++.h; do
+for header in console.h code_page_tables.h stepping.h wasi/fstream windows/include/windows.h \
+  windows/include/conio.h windows/include/bits/stdc++.h; do
   mkdir -p "$(dirname "$source/console/$header")"
   echo "// $header" >"$source/console/$header"
 done
