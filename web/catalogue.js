@@ -371,9 +371,9 @@ export const TEXTS = Object.freeze({
     en: '"{character}" (U+{code}) on line {line} has no place in Windows-1251',
     bg: '„{character}“ (U+{code}) на ред {line} няма място в Windows-1251',
   },
-  'file.unencodableCompile': {
-    en: "{problem}, the encoding of this program's file",
-    bg: '{problem}, кодирането на файла на тази програма',
+  'compiler.notInCodePage': {
+    en: '"{character}" (U+{code}) is not in code page 1251, the console\'s: the program has "?" in its place',
+    bg: '„{character}“ (U+{code}) няма в кодовата страница 1251 на конзолата: програмата получава „?“ на негово място',
   },
   'file.notSaved': {
     en: '{file} is not saved: {problem}, the encoding it came in. Take it out, and Download again.',

@@ -3,8 +3,8 @@
 // for stepping. The compiler's progress and its messages go to the source pane, under the editor.
 import { language, text } from './catalogue.js';
 import { CompileCancelled, Compiler } from './compiler.js';
-import { fileOf, unencodable } from './files.js';
-import { compiled, Unencodable } from './source-text.js';
+import { codeOf, fileOf } from './files.js';
+import { compiled } from './source-text.js';
 
 export { CompileCancelled };
 
@@ -59,26 +59,23 @@ export class EditCompile {
 
   // The compile of `run`'s source: an exercise's edit as it is; a program of the learner's own as
   // the bytes a compiler on Windows reads (source-text.js), with the Windows headers, and with
-  // warnings that do not stop it. A character that its file's encoding lacks is the compiler's
-  // error at that character.
-  compile(run) {
+  // warnings that do not stop it. A character of a literal that code page 1251 lacks is a warning
+  // at that character, as Visual Studio gives one, before the compiler's own.
+  async compile(run) {
     const file = fileOf(run.program);
     const stepping = run.edit.stepping === true;
     if (!run.program.own) {
       return this.compiler.compile(file, run.edit.source, run.cancel.signal, { stepping });
     }
-    let bytes;
-    try {
-      bytes = compiled(run.edit.source, run.program.encoding);
-    } catch (error) {
-      if (!(error instanceof Unencodable)) {
-        throw error;
-      }
-      return Promise.resolve({
-        errors: `${file}:${error.line}:${error.column}: error: ` +
-          `${text('file.unencodableCompile', { problem: unencodable(error) })}\n`,
-      });
+    const { bytes, replaced } = compiled(run.edit.source, run.program.encoding);
+    const result = await this.compiler.compile(file, bytes, run.cancel.signal, { own: true, stepping });
+    const told = replaced.map(({ character, line, column }) => `${file}:${line}:${column}: warning: ` +
+      `${text('compiler.notInCodePage', { character, code: codeOf(character) })}\n`).join('');
+    if (told === '') {
+      return result;
     }
-    return this.compiler.compile(file, bytes, run.cancel.signal, { own: true, stepping });
+    return result.errors === undefined
+      ? { ...result, warnings: told + result.warnings }
+      : { ...result, errors: told + result.errors };
   }
 }

@@ -15,10 +15,12 @@ const ENCODINGS = {
 };
 // An encoding of source-text.js, named.
 export const encodingName = (encoding) => ENCODINGS[encoding]();
+// A character's code point, as Unicode writes it after "U+".
+export const codeOf = (character) => character.codePointAt(0).toString(16).toUpperCase().padStart(4, '0');
 // A character that a file's encoding lacks (an Unencodable of source-text.js), named.
 export const unencodable = (error) => text('file.unencodable', {
   character: error.character,
-  code: error.character.codePointAt(0).toString(16).toUpperCase().padStart(4, '0'),
+  code: codeOf(error.character),
   line: error.line,
 });
 

@@ -101,25 +101,98 @@ const lowerCaseIncludes = (text) =>
 // A program that asks for a UTF-8 console (SetConsoleOutputCP(65001), CP_UTF8) writes UTF-8.
 const WANTS_UTF8 = /65001|CP_UTF8/;
 
-// The bytes the compiler gets for the text of a program saved in `encoding`, as a compiler on
-// Windows would read them: a Windows-1251 program as its bytes (an Unencodable for a character it
-// lacks). A UTF-8 one (typed in the page, or a UTF-8 file) whose characters beyond ASCII all are
-// in Windows-1251, and that does not switch the console to UTF-8, in Windows-1251 too: the
-// console shows and reads Windows-1251, so its strings show as they were typed. Any other in
-// UTF-8, without a byte order mark. In every case with the names of its headers in lower case.
-export function compiled(text, encoding) {
-  const source = lowerCaseIncludes(text);
-  if (encoding === 'windows-1251') {
-    return to1251(source);
-  }
-  if (/[^\x00-\x7f]/.test(source) && !WANTS_UTF8.test(source)) {
-    try {
-      return to1251(source);
-    } catch (error) {
-      if (!(error instanceof Unencodable)) {
-        throw error;
+// Where each character of a C++ text stands: in a comment ('comment'), a string or character
+// literal ('literal'), or the code ('code'), one per UTF-16 unit of it. A raw string
+// (R"x(...)x") is a literal to its end; a quote after a number's digit (1'000) is not one.
+export function places(text) {
+  const where = new Array(text.length).fill('code');
+  const mark = (from, to, place) => where.fill(place, from, to);
+  let k = 0;
+  while (k < text.length) {
+    const c = text[k];
+    const next = text[k + 1];
+    if (c === '/' && next === '/') {
+      let end = k;
+      // A line comment goes on after a backslash that ends its line.
+      while (end < text.length && (text[end] !== '\n' || text[end - 1] === '\\')) ++end;
+      mark(k, end, 'comment');
+      k = end;
+    } else if (c === '/' && next === '*') {
+      const close = text.indexOf('*/', k + 2);
+      const end = close < 0 ? text.length : close + 2;
+      mark(k, end, 'comment');
+      k = end;
+    } else if (/[A-Za-z_0-9]/.test(c)) {
+      let end = k;
+      while (end < text.length && (/[A-Za-z_0-9]/.test(text[end]) ||
+        (/[0-9]/.test(c) && text[end] === "'" && /[0-9A-Za-z_]/.test(text[end + 1] ?? '')))) ++end;
+      const word = text.slice(k, end);
+      if (text[end] === '"' && /^(u8|u|U|L)?R$/.test(word)) {
+        const open = text.indexOf('(', end);
+        const close = open < 0 ? -1 : text.indexOf(`)${text.slice(end + 1, open)}"`, open);
+        const last = close < 0 ? text.length : close + (open - end) + 1;
+        mark(end, last, 'literal');
+        k = last;
+      } else {
+        k = end;
       }
+    } else if (c === '"' || c === "'") {
+      let end = k + 1;
+      while (end < text.length && text[end] !== c && text[end] !== '\n') {
+        end += text[end] === '\\' ? 2 : 1;
+      }
+      mark(k, Math.min(end + 1, text.length), 'literal');
+      k = end + 1;
+    } else {
+      ++k;
     }
   }
-  return new TextEncoder().encode(source);
+  return where;
+}
+
+// The bytes of `text` in Windows-1251, as a Windows compiler turns a UTF-8 source's literals into
+// the console's code page: a character it lacks becomes "?", and one in a string or character
+// literal is told ({character, line, column}, as Visual Studio warns of it); one in a comment
+// is nobody's concern.
+function lenient1251(text) {
+  const where = places(text);
+  const bytes = new Uint8Array(text.length);
+  const replaced = [];
+  let length = 0;
+  let line = 1;
+  let lineStart = 0;
+  for (let k = 0; k < text.length; ++k) {
+    const code = text.charCodeAt(k);
+    if (code < 0x80) {
+      bytes[length++] = code;
+      if (code === 0x0a) {
+        ++line;
+        lineStart = k + 1;
+      }
+      continue;
+    }
+    const character = String.fromCodePoint(text.codePointAt(k));
+    const byte = byteOf.get(character);
+    bytes[length++] = byte ?? 0x3f;
+    if (byte === undefined && where[k] !== 'comment') {
+      replaced.push({ character, line, column: k - lineStart + 1 });
+    }
+    k += character.length - 1;
+  }
+  return { bytes: bytes.subarray(0, length), replaced };
+}
+
+// The bytes the compiler gets for the text of a program saved in `encoding`, as a compiler on
+// Windows would read them, and the characters of its literals that had to become "?"
+// ({bytes, replaced}): a Windows-1251 program as its bytes; a UTF-8 one (typed in the page, or a
+// UTF-8 file) that does not switch the console to UTF-8 in Windows-1251 too, its literals as
+// the console shows and reads them, a character that code page lacks "?" (in a comment, or in a
+// literal with a warning). One that switches it to UTF-8 in UTF-8, without a byte order mark.
+// In every case with the names of its headers in lower case.
+export function compiled(text, encoding) {
+  const source = lowerCaseIncludes(text);
+  if (encoding === 'windows-1251' || (/[^\x00-\x7f]/.test(source) && !WANTS_UTF8.test(source))) {
+    return lenient1251(source);
+  }
+  return { bytes: new TextEncoder().encode(source), replaced: [] };
 }

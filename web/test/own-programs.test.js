@@ -218,16 +218,19 @@ test('a Windows-1251 file, opened or dropped, shows readably, runs with its Cyri
   await page.click('#download');
   assert.equal(await statusText(), 'Лаба-1.cpp is not saved: "✓" (U+2713) on line 6 has no place in Windows-1251, ' +
     'the encoding it came in. Take it out, and Download again.');
-  // Nor is it compiled so; the compiler's errors in the file of a Cyrillic name are marked too.
-  for (const [source, message] of [
-    [CYRILLIC.replace('мир!', 'мир! ✓'), /^Лаба-1\.cpp:6:36: error: "✓" \(U\+2713\) on line 6 has no place in Windows-1251/m],
-    [CYRILLIC.replace('return 0;', 'return missing;'), /^Лаба-1\.cpp:8:12: error: use of undeclared identifier 'missing'/m],
-  ]) {
-    const failed = await runs.runSource(source, ['compile-error']);
-    assert.equal(failed.text, "Лаба-1 did not compile: the compiler's messages are below its source.");
-    assert.match(await page.$eval('#problems', (problems) => problems.textContent), message);
-    await page.waitForSelector('#editor .cm-lintRange-error');
-  }
+  // Compiled, it is "?", with a warning at it, as a Windows compiler has it; the compiler's errors
+  // in the file of a Cyrillic name are marked too.
+  await runs.runSource(CYRILLIC.replace('мир!', 'мир! ✓'), ['paused']);
+  await opened.waitForEnding('Здравствуй, мир! ? Ёлка, №5.\nPress any key to continue . . . ');
+  assert.match(await page.$eval('#problems', (problems) => problems.textContent),
+    /^Лаба-1\.cpp:6:36: warning: "✓" \(U\+2713\) is not in code page 1251/m);
+  await opened.press('x');
+  await opened.waitForEnd();
+  const failed = await runs.runSource(CYRILLIC.replace('return 0;', 'return missing;'), ['compile-error']);
+  assert.equal(failed.text, "Лаба-1 did not compile: the compiler's messages are below its source.");
+  assert.match(await page.$eval('#problems', (problems) => problems.textContent),
+    /^Лаба-1\.cpp:8:12: error: use of undeclared identifier 'missing'/m);
+  await page.waitForSelector('#editor .cm-lintRange-error');
 
   // The same file dropped on the editor: a name of its own; a UTF-8 file with its mark stays so.
   await handFile('Лаба 1.cpp', cyrillicBytes(), 'drop');

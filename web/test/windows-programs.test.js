@@ -213,3 +213,26 @@ test('fflush(stdin) drops the rest of the typed line: the name is read, and the 
   assert.match(await opened.waitForEnd(), /has ended\.$/);
   assert.deepEqual(await opened.takeProblems(), []);
 });
+
+// A character Windows-1251 lacks no longer keeps the whole program in UTF-8: in a comment it is
+// nothing, in a string it is "?" with a warning at its line and column, as Visual Studio gives
+// one, and the program's Cyrillic shows in code page 1251 all the same.
+test('a character outside Windows-1251: nothing in a comment, "?" with a warning in a string, the Cyrillic kept', async () => {
+  await runOwn(`#include <iostream>
+#include <windows.h>
+using namespace std;
+
+int main() {
+    SetConsoleOutputCP(1251);
+    int x = 2; // x → x²
+    cout << "Квадрат: x² = " << x * x << endl;
+    return 0;
+}
+`, ['ended']);
+  assert.equal(await opened.screen(), 'Квадрат: x? = 4');
+  const problems = await opened.page.$eval('#problems', (element) => element.textContent);
+  assert.match(problems, /^program(-\d+)?\.cpp:8:24: warning: "²" \(U\+00B2\) is not in code page 1251/m);
+  assert.doesNotMatch(problems, /:7:\d+: warning/);
+  await opened.page.waitForSelector('#editor .cm-lintRange-warning');
+  assert.deepEqual(await opened.takeProblems(), []);
+});

@@ -49,14 +49,37 @@ test("the compiler gets a Windows program's bytes as a compiler on Windows reads
       [...Buffer.from('SetConsoleOutputCP(65001);\ncout << "Привет";\n')]],
     ['a program that asks for a UTF-8 console (CP_UTF8)', 'SetConsoleCP(CP_UTF8); // Привет\n', 'utf-8',
       [...Buffer.from('SetConsoleCP(CP_UTF8); // Привет\n')]],
-    ['a character beyond Windows-1251: all of it UTF-8', '// Привет 😀\n', 'utf-8', [...Buffer.from('// Привет 😀\n')]],
+    ['a character beyond Windows-1251 in a comment: "?", the rest Windows-1251', '// Привет 😀\n', 'utf-8',
+      [...Buffer.from('// '), 0xcf, 0xf0, 0xe8, 0xe2, 0xe5, 0xf2, ...Buffer.from(' ?\n')]],
     ['ASCII', 'int main() {}\n', 'utf-8', [...Buffer.from('int main() {}\n')]],
   ];
   for (const [what, text, encoding, bytes] of cases) {
-    assert.equal(hex(compiled(text, encoding)), hex(bytes), what);
+    assert.equal(hex(compiled(text, encoding).bytes), hex(bytes), what);
   }
-  // A Windows-1251 program with a character it lacks (typed in the page) cannot be its own bytes.
-  assert.throws(() => compiled('// 😀\n', 'windows-1251'), Unencodable);
+});
+
+// As Visual Studio compiles a UTF-8 source for a 1251 console: a character of a literal that the
+// code page lacks becomes "?" and is told at its line and column; one in a comment is not; the
+// rest of the program is Windows-1251 all the same.
+test("a character Windows-1251 lacks is '?' in the program, told where it is in a literal", () => {
+  const cases = [
+    ['in a line comment', 'int x; // x → y, Привет\n', 'int x; // x ? y, Привет\n', []],
+    ['in a block comment over lines', '/* ²\n → */ cout << "Да";\n', '/* ?\n ? */ cout << "Да";\n', []],
+    ['in a string', 'cout << "x² = " << x;\n', 'cout << "x? = " << x;\n', [['²', 1, 11]]],
+    ['in a character literal, after an escaped quote', "s = \"\\\"→\"; c = '→';\n", "s = \"\\\"?\"; c = '?';\n",
+      [['→', 1, 8], ['→', 1, 17]]],
+    ["after a number's digit separator, and in a comment with a quote", "int n = 1'000; // it's →\ns = \"→\";\n",
+      "int n = 1'000; // it's ?\ns = \"?\";\n", [['→', 2, 6]]],
+    ['in a raw string', 's = R"(→ ")";\nt = u8R"x(")x" "²";\n', 's = R"(? ")";\nt = u8R"x(")x" "?";\n',
+      [['→', 1, 8], ['²', 2, 17]]],
+    ['in a Windows-1251 file, typed in the page', 'cout << "Ок →";\n', 'cout << "Ок ?";\n', [['→', 1, 13]]],
+  ];
+  for (const [what, text, bytes, replaced] of cases) {
+    const encoding = what.includes('Windows-1251 file') ? 'windows-1251' : 'utf-8';
+    const result = compiled(text, encoding);
+    assert.equal(new TextDecoder('windows-1251').decode(result.bytes), bytes, what);
+    assert.deepEqual(result.replaced.map(({ character, line, column }) => [character, line, column]), replaced, what);
+  }
 });
 
 test('the names of headers are in lower case, at the same length; nothing else is', () => {
@@ -64,6 +87,6 @@ test('the names of headers are in lower case, at the same length; nothing else i
     '#define Name "Windows.h"\nstd::string s = "#include <Windows.h>";\n';
   const wanted = '#include <windows.h>\n  #  include "conio.h"\n#include<iostream>\n' +
     '#define Name "Windows.h"\nstd::string s = "#include <Windows.h>";\n';
-  assert.equal(new TextDecoder().decode(compiled(source, 'utf-8')), wanted);
-  assert.equal(new TextDecoder('windows-1251').decode(compiled(`${source}// Ы\n`, 'windows-1251')), `${wanted}// Ы\n`);
+  assert.equal(new TextDecoder().decode(compiled(source, 'utf-8').bytes), wanted);
+  assert.equal(new TextDecoder('windows-1251').decode(compiled(`${source}// Ы\n`, 'windows-1251').bytes), `${wanted}// Ы\n`);
 });
