@@ -14,9 +14,9 @@ course=$here/../course
 export CXX=$1 CXXFLAGS=${3-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-# A build of its own around the build's programs and library, for what the course builds.
+# A build of its own around the build's programs, library and tools, for what the course builds.
 mkdir "$work/build"
-for part in bin lib programs.tsv; do
+for part in bin lib libexec programs.tsv; do
   ln -s "$(cd "$2" && pwd)/$part" "$work/build/$part"
 done
 build=$work/build

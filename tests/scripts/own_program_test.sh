@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # ./run FILE.cpp (scripts/own-program) over small programs of one's own: the code page each
-# source is compiled in, by its bytes; its Cyrillic on a terminal; a build error, with the file's
-# name and line; no second build of an unchanged file; a missing file; the program's status.
+# source is compiled in, by its bytes, and a character Windows-1251 lacks; its Cyrillic on a
+# terminal; a build error, with the file's name and line, and (with GCC) the learner's line quoted
+# as written, the caret under its character; no second build of an unchanged file; a missing
+# file; the program's status.
 #   own_program_test.sh CXX LIB_DIR [CXXFLAGS]   (the compiler, and the build's lib/ folder)
 # The terminal takes util-linux's script; where it is missing, that case is skipped.
 set -uo pipefail
@@ -13,6 +15,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/build"
 ln -s "$(cd "$2" && pwd)" "$work/build/lib"
+ln -s "$(cd "$2/../libexec" && pwd)" "$work/build/libexec"
 cd "$work" || exit 1
 failures=0
 . "$here/checks.sh"
@@ -28,28 +31,47 @@ program() {
   printf '  SetConsoleOutputCP(%s);\n  std::cout << "%s" << std::endl;\n  return 0;\n}\n' "$3" "$1"
 }
 
-# Each source's bytes and what it writes into a pipe: Windows-1251 as it is; UTF-8, with a byte
-# order mark or without, turned into Windows-1251; UTF-8 left as it is where the program turns
-# the console to UTF-8, or has a character Windows-1251 lacks.
+# Each source's bytes, what it writes into a pipe, and what the build tells on standard error:
+# Windows-1251 as it is; UTF-8, with a byte order mark or without, turned into Windows-1251, a
+# character Windows-1251 lacks "?" (in a string with a warning at it, as Visual Studio gives one;
+# in a comment without one); UTF-8 left as it is where the program turns the console to UTF-8.
 program "$hello_utf8" '' 1251 >'utf8 plain.cpp'
 { printf '\357\273\277' && program "$hello_utf8" '' 1251; } >'utf8 bom.cpp'
 program "$hello_utf8" '' CP_UTF8 >'utf8 cp_utf8.cpp'
 program "$hello_utf8" '// 65001 is UTF-8' 65001 >'utf8 65001.cpp'
 program "$smile_utf8" '' 1251 >'utf8 smile.cpp'
+program "$hello_utf8" '// x → x²' 1251 >'utf8 arrow comment.cpp'
 program "$hello_utf8" '' 1251 | iconv -f UTF-8 -t CP1251 >'cp1251.cpp'
-while IFS='|' read -r file expected; do
+smiled="utf8 smile.cpp:7:24: warning: \"☺\" (U+263A) is not in code page 1251, the console's: the program has \"?\" in its place"
+while IFS='|' read -r file expected warning; do
   got=$("$BASH" "$own_program" build "$file" </dev/null 2>"$work/err"; echo ".$?")
   same "$file" "$expected
 .0" "$got"
-  [ ! -s "$work/err" ] || { fail "$file wrote on standard error" && cat "$work/err"; }
+  same "$file's warnings" "$warning" "$(cat "$work/err")"
 done <<EOF
-utf8 plain.cpp|$hello_1251
-utf8 bom.cpp|$hello_1251
-utf8 cp_utf8.cpp|$hello_utf8
-utf8 65001.cpp|$hello_utf8
-utf8 smile.cpp|$smile_utf8
-cp1251.cpp|$hello_1251
+utf8 plain.cpp|$hello_1251|
+utf8 bom.cpp|$hello_1251|
+utf8 cp_utf8.cpp|$hello_utf8|
+utf8 65001.cpp|$hello_utf8|
+utf8 smile.cpp|$hello_1251 ?|$smiled
+utf8 arrow comment.cpp|$hello_1251|
+cp1251.cpp|$hello_1251|
 EOF
+
+# A build error on a line with Cyrillic, in a UTF-8 file and in a Windows-1251 one: GCC quotes the
+# line as it is written, with the column of the character and the caret under it.
+if ! "$CXX" --version 2>/dev/null | grep -q clang; then
+  printf '#include <iostream>\nint main() {\n  std::cout << "%s" << y;\n}\n' "$hello_utf8" >'utf8 error.cpp'
+  iconv -f UTF-8 -t CP1251 'utf8 error.cpp' >'cp1251 error.cpp'
+  for file in 'utf8 error.cpp' 'cp1251 error.cpp'; do
+    got=$("$BASH" "$own_program" build "$file" 2>&1)
+    [[ $got == *"$file:3:28: error: "* ]] || fail "$file: the error's column: $got"
+    same "$file's line and caret" "    3 |   std::cout << \"$hello_utf8\" << y;
+      |                            ^" "$(grep -A1 '^    3 |' <<<"$got")"
+  done
+else
+  echo "Skipped the quoted lines: Clang quotes a Windows-1251 line by its bytes."
+fi
 
 # The Windows-1251 source on a UTF-8 terminal: its Cyrillic shows as UTF-8.
 if script --version 2>/dev/null | grep -q util-linux; then

@@ -1,0 +1,190 @@
+// The source of a program of one's own in UTF-8, as a Windows compiler builds it for a console in
+// code page 1251 (scripts/own-program, for ./run FILE.cpp): a character that code page lacks
+// becomes "?", and one of those in a string or character literal is told on standard error at
+// its line and column, as Visual Studio warns of it (C4566); one in a comment is nobody's concern.
+// Reads the UTF-8 text on standard input and writes it on standard output in Windows-1251, or
+// with --utf-8 in UTF-8 still, only a literal's characters that 1251 lacks made "?" (for a
+// compiler that writes the literals in 1251 itself: GCC's -fexec-charset). NAME is the file's
+// name in the warnings.
+//   own-source [--utf-8] NAME < FILE.cpp > PREPARED.cpp
+#include <cstdio>
+#include <iostream>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "code_page_tables.h"
+
+namespace {
+
+enum class Place { code, comment, literal };
+
+bool word_character(char32_t c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+bool digit(char32_t c) {
+  return c >= '0' && c <= '9';
+}
+
+// Where each character of a C++ text stands. A raw string (R"x(...)x") is a literal to its end; a
+// quote after a number's digit (1'000) is not one.
+std::vector<Place> places(const std::u32string& text) {
+  std::vector<Place> where(text.size(), Place::code);
+  const std::size_t size = text.size();
+  auto at = [&](std::size_t k) { return k < size ? text[k] : U'\0'; };
+  auto mark = [&](std::size_t from, std::size_t to, Place place) {
+    for (std::size_t k = from; k < to && k < size; ++k) {
+      where[k] = place;
+    }
+  };
+  std::size_t k = 0;
+  while (k < size) {
+    const char32_t c = text[k];
+    if (c == '/' && at(k + 1) == '/') {
+      std::size_t end = k;
+      // A line comment goes on after a backslash that ends its line.
+      while (end < size && (text[end] != '\n' || text[end - 1] == '\\')) {
+        ++end;
+      }
+      mark(k, end, Place::comment);
+      k = end;
+    } else if (c == '/' && at(k + 1) == '*') {
+      const std::size_t close = text.find(U"*/", k + 2);
+      const std::size_t end = close == std::u32string::npos ? size : close + 2;
+      mark(k, end, Place::comment);
+      k = end;
+    } else if (word_character(c)) {
+      std::size_t end = k;
+      while (end < size && (word_character(text[end]) ||
+                            (digit(c) && text[end] == '\'' && word_character(at(end + 1))))) {
+        ++end;
+      }
+      const std::u32string word = text.substr(k, end - k);
+      if (at(end) == '"' &&
+          (word == U"R" || word == U"u8R" || word == U"uR" || word == U"UR" || word == U"LR")) {
+        const std::size_t open = text.find(U'(', end);
+        std::size_t last = size;
+        if (open != std::u32string::npos) {
+          const std::u32string closing = U")" + text.substr(end + 1, open - end - 1) + U"\"";
+          if (const std::size_t close = text.find(closing, open); close != std::u32string::npos) {
+            last = close + closing.size();
+          }
+        }
+        mark(end, last, Place::literal);
+        k = last;
+      } else {
+        k = end;
+      }
+    } else if (c == '"' || c == '\'') {
+      std::size_t end = k + 1;
+      while (end < size && text[end] != c && text[end] != '\n') {
+        end += text[end] == '\\' ? 2U : 1U;
+      }
+      mark(k, end + 1, Place::literal);
+      k = end + 1;
+    } else {
+      ++k;
+    }
+  }
+  return where;
+}
+
+// The text's characters; a byte that begins no UTF-8 character is one of its own.
+std::u32string decoded(std::string_view bytes) {
+  std::u32string text;
+  for (std::size_t k = 0; k < bytes.size();) {
+    const auto lead = static_cast<unsigned char>(bytes[k]);
+    const std::size_t length = lead < 0x80    ? 1
+                               : lead >= 0xF0 ? 4
+                               : lead >= 0xE0 ? 3
+                               : lead >= 0xC0 ? 2
+                                              : 1;
+    char32_t code = length == 1 ? lead : lead & (0x3F >> (length - 1));
+    std::size_t taken = 1;
+    while (taken < length && k + taken < bytes.size() &&
+           (static_cast<unsigned char>(bytes[k + taken]) & 0xC0) == 0x80) {
+      code = (code << 6) | (static_cast<unsigned char>(bytes[k + taken]) & 0x3F);
+      ++taken;
+    }
+    text.push_back(taken == length ? code : lead);
+    k += taken;
+  }
+  return text;
+}
+
+std::string utf8(char32_t code) {
+  std::string bytes;
+  if (code < 0x80) {
+    bytes += static_cast<char>(code);
+  } else if (code < 0x800) {
+    bytes += static_cast<char>(0xC0 | (code >> 6));
+    bytes += static_cast<char>(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    bytes += static_cast<char>(0xE0 | (code >> 12));
+    bytes += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    bytes += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    bytes += static_cast<char>(0xF0 | (code >> 18));
+    bytes += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    bytes += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    bytes += static_cast<char>(0x80 | (code & 0x3F));
+  }
+  return bytes;
+}
+
+// The Windows-1251 byte of a character beyond ASCII; 0 where the code page has none.
+unsigned char byte_of(char32_t code) {
+  for (const auto& table : console::code_pages::detail::tables) {
+    for (unsigned i = 0; table.number == 1251 && i < 128; ++i) {
+      if (table.upper_half[i] != 0 && static_cast<char32_t>(table.upper_half[i]) == code) {
+        return static_cast<unsigned char>(0x80 + i);
+      }
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const bool keep_utf8 = argc > 1 && std::string_view(argv[1]) == "--utf-8";
+  const std::string name = argc > 1 + keep_utf8 ? argv[1 + keep_utf8] : "source.cpp";
+  const std::string bytes{std::istreambuf_iterator<char>(std::cin),
+                          std::istreambuf_iterator<char>()};
+  const std::u32string text = decoded(bytes);
+  const std::vector<Place> where = places(text);
+  std::string out;
+  std::string told;
+  std::size_t line = 1;
+  std::size_t line_start = 0;
+  for (std::size_t k = 0; k < text.size(); ++k) {
+    const char32_t code = text[k];
+    if (code < 0x80) {
+      out += static_cast<char>(code);
+      if (code == '\n') {
+        ++line;
+        line_start = k + 1;
+      }
+      continue;
+    }
+    const unsigned char byte = byte_of(code);
+    const bool told_of = byte == 0 && where[k] != Place::comment;
+    if (keep_utf8) {
+      out += told_of ? std::string("?") : utf8(code);
+    } else {
+      out += byte == 0 ? '?' : static_cast<char>(byte);
+    }
+    if (told_of) {
+      char number[16];
+      std::snprintf(number, sizeof number, "U+%04X", static_cast<unsigned>(code));
+      told += name + ':' + std::to_string(line) + ':' + std::to_string(k - line_start + 1) +
+              ": warning: \"" + utf8(code) + "\" (" + number +
+              ") is not in code page 1251, the console's: the program has \"?\" in its place\n";
+    }
+  }
+  std::cout << out << std::flush;
+  std::cerr << told << std::flush;
+  return std::cout ? 0 : 1;
+}
