@@ -307,6 +307,10 @@ export const TEXTS = Object.freeze({
     en: '{bytes} bytes',
     bg: '{bytes} байта',
   },
+  'folder.oneByte': {
+    en: '{bytes} byte',
+    bg: '{bytes} байт',
+  },
   'folder.open': {
     en: 'Open',
     bg: 'Отвори',

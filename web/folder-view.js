@@ -1,5 +1,5 @@
 // The files of the program shown, under its source: each to open (as text), download or delete,
-// and "Add a file…", a file of the learner's put into the folder for the program to read. The
+// and "Add a file…", files of the learner's put into the folder for the program to read. The
 // folders are program-folders.js's.
 import { show, text, onLanguageChange } from './catalogue.js';
 import { readFile, saveFile } from './files.js';
@@ -25,19 +25,20 @@ export class FolderView {
     onLanguageChange(() => this.showList());
     const { addFile, folderInput, closeFile } = elements;
     addFile.addEventListener('click', () => folderInput.click());
-    folderInput.addEventListener('change', () => {
-      const [file] = folderInput.files;
+    folderInput.addEventListener('change', async () => {
+      const files = [...folderInput.files];
       folderInput.value = '';
-      if (file !== undefined) {
-        this.add(file);
+      for (const file of files) {
+        await this.add(file);
       }
     });
     closeFile.addEventListener('click', () => this.closeFile(true));
   }
 
-  // The folder of `program` (null: none shown, and no folder).
+  // The folder of `program` (null: none shown, and no folder). A program opened from a link has
+  // none until it is kept, under a name of its own (its name may be one of the learner's own).
   follow(program) {
-    const name = program === null ? null : folderOf(program);
+    const name = program === null || program.unkept === true ? null : folderOf(program);
     if (name !== this.shown) {
       this.closeFile(false);
     }
@@ -77,7 +78,7 @@ export class FolderView {
     name.textContent = path;
     const size = document.createElement('span');
     size.className = 'size';
-    size.textContent = text('folder.size', { bytes: bytes.length });
+    size.textContent = text(bytes.length === 1 ? 'folder.oneByte' : 'folder.size', { bytes: bytes.length });
     const button = (key, named, action) => {
       const made = document.createElement('button');
       made.type = 'button';
