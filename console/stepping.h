@@ -1,169 +1,261 @@
 // The runtime of a program built for stepping on the page: the stepping copy of its source
-// (web/stepping.js) calls __step_stops before each statement and __step_pause where that says
-// to stop, and keeps a __step_frame in each function for the call stack. Whether to stop is
-// decided here, in the program, from the depth of calls the last command asked for and the
-// breakpoints: the page hears of a stop only, so that a run to the next breakpoint runs at the
-// program's own speed. At a stop the report (the line, the call stack, the variables' values)
-// goes to the page, which answers with the next command and the breakpoints.
+// (web/stepping-copy.js) calls __step_stops before each statement and at each test of a loop's
+// condition, __step_pause where that says to stop, and keeps a __step_frame in each function for
+// the call stack. Whether to stop is decided here, in the program, from the call the last command
+// stays in and the breakpoints: the page hears of a stop only, so that a run to the next
+// breakpoint runs at the program's own speed. At a stop the report (the line, the call stack, the
+// variables' values) goes to the page, which answers with the next command and the breakpoints.
+//
+// Every name here is one the language keeps for its implementation (two underscores), and this
+// header includes no standard header, so that a program's own names never meet the stepping
+// build's: what is not a template is in stepping.cpp.
 #pragma once
 
-#include <charconv>
-#include <climits>
-#include <cstddef>
-#include <cstdint>
-#include <cstdio>
-#include <initializer_list>
-#include <iostream>
-#include <string>
-#include <type_traits>
+namespace __stepping {
 
-namespace stepping {
+using size_t = decltype(sizeof 0);
 
-// What the page answers at a stop.
-enum Command : int { into = 0, next = 1, out = 2, run = 3 };
+// What the page answers at a stop; `more` asks for the same report with more of each value.
+enum Command : int { into = 0, next = 1, out = 2, run = 3, more = 4 };
 
-using Put = bool (*)(std::string&, const void*);
+class Out;
+struct Variable;
+using Put = void (*)(Out&, const Variable&);
 
 struct Variable {
-  const char* name;
-  char kind;  // 'l' a local, 'p' a parameter, 'm' a member of this
-  Put put;    // writes the value, false for a type it cannot show
-  const void* address;
+  const char* name = nullptr;  // null ends a list
+  char kind = 'l';             // 'l' a local, 'p' a parameter, 'm' a member of this, 'g' a global
+  Put put = nullptr;
+  const void* address = nullptr;
+  size_t dimensions[4] = {};  // of an array whose size is known at run time only
 };
 
-// Lines (below 65536) with a breakpoint, as the page set them at the last stop.
-inline constexpr std::size_t line_count = 65536;
-inline unsigned char breakpoints[line_count];
-// A statement stops where the depth of calls is at most `target`: none until main begins, each
-// one after Into, those of the same call or its callers after Next, of its callers after Out.
-inline int target = -1;
-inline int depth = 0;
+// The report, as JSON. A value is a string (a number, a character, a text, an address), null
+// (not shown), or {"items": [{"name": …, "value": …} or {"key": …, "value": …}], "size": N,
+// "more": true}: a class's members, an array's or a container's elements, the first of them only
+// where there are many (`more`).
+class Out {
+ public:
+  void raw(const char* text);
+  void raw(const char* text, size_t size);
+  void json_string(const char* text);
+  void integer(long long value);
+  void natural(unsigned long long value);
+  void floating(double value);
+  void floating(float value);
+  void character(char value);
+  void pointer(const void* value);
+  void c_string(const char* value);
+  void text(const char* characters, size_t size);
+  // A value with items: begin, then each item (false once no more are shown), then end.
+  bool begin(long long size);
+  bool item(const char* name);
+  bool item(long long index);
+  bool key(long long index);
+  void value();
+  void close();  // an item's end, after its value
+  void end();
+  template <class T>
+  void member(const char* name, const T& value);
 
-__attribute__((import_module("terminal"), import_name("step_pause"))) int page_pause(
-    const char* report, std::size_t size, unsigned char* lines, std::size_t count);
+  size_t limit = 100;  // the elements of a container shown
+  size_t budget = 0;   // the items left to show in the whole report
+  int depth = 0;
+  bool first = true;  // no item yet in the value being written
+  bool cut = false;   // the value being written has more than it shows
+};
 
-inline void escape(std::string& out, char c, char quote) {
-  switch (c) {
-    case '\n':
-      out += "\\n";
-      return;
-    case '\t':
-      out += "\\t";
-      return;
-    case '\r':
-      out += "\\r";
-      return;
-    case '\0':
-      out += "\\0";
-      return;
-    case '\\':
-      out += "\\\\";
-      return;
-    default:
-      if (c == quote) {
-        out += '\\';
+template <class T>
+struct Extent {
+  static constexpr size_t value = 0;
+};
+template <class E, size_t N>
+struct Extent<E[N]> {
+  static constexpr size_t value = N;
+};
+
+template <class T>
+constexpr bool is_character = __is_same(__remove_cv(T), char) ||
+                              __is_same(__remove_cv(T), signed char) ||
+                              __is_same(__remove_cv(T), unsigned char);
+
+template <class T>
+void put(Out& out, const T& value);
+
+template <class T>
+void elements(Out& out, const T* first, size_t count) {
+  if (out.begin(static_cast<long long>(count))) {
+    for (size_t k = 0; k < count && out.item(static_cast<long long>(k)); ++k) {
+      put(out, first[k]);
+      out.close();
+    }
+  }
+  out.end();
+}
+
+template <class T>
+void range(Out& out, const T& container) {
+  if (out.begin(static_cast<long long>(container.size()))) {
+    long long k = 0;
+    for (const auto& element : container) {
+      if constexpr (requires {
+                      typename T::mapped_type;
+                      element.first;
+                      element.second;
+                    }) {
+        if (!out.key(k)) {
+          break;
+        }
+        put(out, element.first);
+        out.value();
+        put(out, element.second);
+        out.close();
+      } else {
+        if (!out.item(k)) {
+          break;
+        }
+        put(out, element);
+        out.close();
       }
-      out += c;
+      ++k;
+    }
   }
+  out.end();
 }
 
-inline constexpr std::size_t most_characters = 200;
-inline constexpr std::size_t most_elements = 100;
-
-inline void text(std::string& out, const char* characters, std::size_t size) {
-  out += '"';
-  for (std::size_t k = 0; k < size && k < most_characters; ++k) {
-    escape(out, characters[k], '"');
+// The container a stack, a queue or a priority queue holds, which is protected.
+template <class Adaptor>
+struct Inside : Adaptor {
+  static const typename Adaptor::container_type& of(const Adaptor& adaptor) {
+    return adaptor.*(&Inside::c);
   }
-  out += size > most_characters ? "\"..." : "\"";
-}
+};
 
 template <class T>
-void number(std::string& out, T value) {
-  char digits[64];
-  const auto result = std::to_chars(digits, digits + sizeof digits, value);
-  out.append(digits, result.ptr);
-}
-
-template <class T>
-bool put(std::string& out, const T& value) {
-  using U = std::remove_cv_t<T>;
-  if constexpr (std::is_same_v<U, bool>) {
-    out += value ? "true" : "false";
-  } else if constexpr (std::is_same_v<U, char> || std::is_same_v<U, signed char> ||
-                       std::is_same_v<U, unsigned char>) {
-    out += '\'';
-    escape(out, static_cast<char>(value), '\'');
-    out += "' ";
-    number(out, static_cast<int>(value));
-  } else if constexpr (std::is_integral_v<U> || std::is_floating_point_v<U>) {
-    number(out, value);
-  } else if constexpr (std::is_enum_v<U>) {
-    number(out, static_cast<std::underlying_type_t<U>>(value));
-  } else if constexpr (std::is_array_v<U>) {
-    using Element = std::remove_cv_t<std::remove_extent_t<U>>;
-    constexpr std::size_t size = std::extent_v<U>;
-    if constexpr (std::is_same_v<Element, char>) {
-      std::size_t length = 0;
-      while (length < size && value[length] != '\0') {
+void put(Out& out, const T& value) {
+  using U = __remove_cv(T);
+  if constexpr (__is_same(U, bool)) {
+    out.raw(value ? "\"true\"" : "\"false\"");
+  } else if constexpr (is_character<U>) {
+    out.character(static_cast<char>(value));
+  } else if constexpr (__is_integral(U) && __is_signed(U)) {
+    out.integer(value);
+  } else if constexpr (__is_integral(U)) {
+    out.natural(value);
+  } else if constexpr (__is_same(U, float)) {
+    out.floating(value);
+  } else if constexpr (__is_floating_point(U)) {
+    out.floating(static_cast<double>(value));
+  } else if constexpr (__is_enum(U)) {
+    put(out, static_cast<__underlying_type(U)>(value));
+  } else if constexpr (__is_same(U, decltype(nullptr))) {
+    out.raw("\"nullptr\"");
+  } else if constexpr (__is_pointer(U)) {
+    if constexpr (is_character<__remove_pointer(U)>) {
+      out.c_string(reinterpret_cast<const char*>(value));
+    } else {
+      out.pointer(reinterpret_cast<const void*>(value));
+    }
+  } else if constexpr (__is_array(U)) {
+    if constexpr (is_character<__remove_extent(U)>) {
+      size_t length = 0;
+      while (length < Extent<U>::value && value[length] != '\0') {
         ++length;
       }
-      text(out, value, length);
+      out.text(reinterpret_cast<const char*>(value), length);
     } else {
-      out += '{';
-      for (std::size_t k = 0; k < size && k < most_elements; ++k) {
-        if (k > 0) {
-          out += ", ";
-        }
-        if (!put(out, value[k])) {
-          return false;
-        }
-      }
-      out += size > most_elements ? ", ...}" : "}";
+      elements(out, value, Extent<U>::value);
     }
-  } else if constexpr (std::is_same_v<U, std::string>) {
-    text(out, value.data(), value.size());
-  } else if constexpr (std::is_pointer_v<U> || std::is_null_pointer_v<U>) {
-    if (value == nullptr) {
-      out += "nullptr";
+  } else if constexpr (requires { value.__step_members(out); }) {
+    out.begin(-1);
+    value.__step_members(out);
+    out.end();
+  } else if constexpr (requires {
+                         typename U::traits_type;
+                         value.data();
+                         value.size();
+                       }) {
+    if constexpr (is_character<typename U::value_type>) {
+      out.text(reinterpret_cast<const char*>(value.data()), value.size());
     } else {
-      char digits[16];
-      const auto result = std::to_chars(digits, digits + sizeof digits,
-                                        reinterpret_cast<std::uintptr_t>(value), 16);
-      out += "0x";
-      out.append(digits, result.ptr);
+      out.raw("null");
     }
+  } else if constexpr (requires {
+                         value.first;
+                         value.second;
+                       }) {
+    out.begin(-1);
+    out.member("first", value.first);
+    out.member("second", value.second);
+    out.end();
+  } else if constexpr (requires {
+                         value.begin();
+                         value.end();
+                         value.size();
+                       }) {
+    range(out, value);
+  } else if constexpr (requires {
+                         typename U::container_type;
+                         value.size();
+                       }) {
+    range(out, Inside<U>::of(value));
   } else {
-    return false;
+    out.raw("null");
   }
-  return true;
 }
 
 template <class T>
-bool put_at(std::string& out, const void* address) {
-  return put(out, *static_cast<const T*>(address));
-}
-
-// `text` as a string of JSON.
-inline void json(std::string& out, const std::string& text) {
-  out += '"';
-  for (const char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (static_cast<unsigned char>(c) < 0x20) {
-      static constexpr char hex[] = "0123456789abcdef";
-      out += "\\u00";
-      out += hex[(c >> 4) & 0xf];
-      out += hex[c & 0xf];
-    } else {
-      out += c;
-    }
+void Out::member(const char* name, const T& value) {
+  if (item(name)) {
+    put(*this, value);
+    close();
   }
-  out += '"';
 }
 
-}  // namespace stepping
+template <class T>
+void put_at(Out& out, const Variable& variable) {
+  put(out, *static_cast<const T*>(variable.address));
+}
+
+// An array whose size is known at run time only (int a[n][m]): its first element and its sizes.
+template <class T, int Dimensions>
+void put_flat(Out& out, const T* first, const size_t* dimensions) {
+  if constexpr (Dimensions == 0) {
+    put(out, *first);
+  } else {
+    size_t inner = 1;
+    for (int k = 1; k < Dimensions; ++k) {
+      inner *= dimensions[k];
+    }
+    if (out.begin(static_cast<long long>(dimensions[0]))) {
+      for (size_t k = 0; k < dimensions[0] && out.item(static_cast<long long>(k)); ++k) {
+        put_flat<T, Dimensions - 1>(out, first + k * inner, dimensions + 1);
+        out.close();
+      }
+    }
+    out.end();
+  }
+}
+
+template <class T, int Dimensions>
+void put_runtime_array(Out& out, const Variable& variable) {
+  put_flat<T, Dimensions>(out, static_cast<const T*>(variable.address), variable.dimensions);
+}
+
+// Lines (below 65536) with a breakpoint, as the page set them at the last stop.
+inline constexpr size_t line_count = 65536;
+inline unsigned char breakpoints[line_count];
+// A statement stops where the depth of calls is below `target`, or at `target` in call
+// `target_call` (any call there when 0): none until main begins, each one after Into, those of
+// the same call or its callers after Next, of its caller after Out.
+inline int target = -1;
+inline unsigned long long target_call = 0;
+// After Out, the caller, which stops at its own end if it reaches no statement first.
+inline unsigned long long out_call = 0;
+inline int depth = 0;
+inline unsigned long long calls = 0;
+
+}  // namespace __stepping
 
 // The frame of one call, from its start to its end, in the chain of calls from main.
 struct __step_frame {
@@ -171,84 +263,65 @@ struct __step_frame {
   const char* name;
   int line = 0;  // of the statement it is at, or at which it called the one above it
   __step_frame* caller;
+  unsigned long long id;
+  const __stepping::Variable* globals;  // those in scope in the function, ended by one without name
 
-  __step_frame(const char* function, int is_main) : name(function), caller(top) {
+  __step_frame(const char* function, int is_main, const __stepping::Variable* in_scope)
+      : name(function), caller(top), id(++__stepping::calls), globals(in_scope) {
     top = this;
-    ++stepping::depth;
+    ++__stepping::depth;
     if (is_main != 0 && caller == nullptr) {
-      stepping::target = INT_MAX;  // a run begins paused at main's first statement
+      __stepping::target = 1 << 30;  // a run begins paused at main's first statement
     }
   }
-  ~__step_frame() {
-    top = caller;
-    --stepping::depth;
-  }
+  ~__step_frame();
   __step_frame(const __step_frame&) = delete;
   __step_frame& operator=(const __step_frame&) = delete;
 };
 
 template <class T>
-stepping::Variable __step_var(const char* name, char kind, const T* address) {
-  return {name, kind, &stepping::put_at<T>, address};
+constexpr __stepping::Variable __step_var(const char* name, char kind, const T* address) {
+  return {name, kind, &__stepping::put_at<T>, address, {}};
+}
+
+// An array whose size is known at run time only: its first element, then its sizes.
+template <class T, class... Sizes>
+__stepping::Variable __step_var(const char* name, char kind, const T* first, Sizes... sizes) {
+  if constexpr (sizeof...(Sizes) > 4) {
+    return {name, kind, nullptr, first, {}};
+  } else {
+    return {name,
+            kind,
+            &__stepping::put_runtime_array<T, sizeof...(Sizes)>,
+            first,
+            {static_cast<__stepping::size_t>(sizes)...}};
+  }
 }
 
 // Before each statement: whether it stops there.
 inline bool __step_stops(int line) {
   __step_frame::top->line = line;
-  return stepping::depth <= stepping::target ||
-         stepping::breakpoints[static_cast<unsigned>(line) & 0xffff] != 0;
+  return __stepping::depth < __stepping::target ||
+         (__stepping::depth == __stepping::target &&
+          (__stepping::target_call == 0 || __step_frame::top->id == __stepping::target_call)) ||
+         __stepping::breakpoints[static_cast<unsigned>(line) & 0xffff] != 0;
 }
 
-// A stop: the report to the page, and the command it answers with.
-[[gnu::noinline]] inline void __step_pause(int line,
-                                           std::initializer_list<stepping::Variable> variables) {
-  static std::string report;
-  std::string value;
-  report.clear();
-  report += "{\"line\":";
-  stepping::number(report, line);
-  report += ",\"stack\":[";
-  for (const __step_frame* frame = __step_frame::top; frame != nullptr; frame = frame->caller) {
-    report += frame == __step_frame::top ? "{\"name\":" : ",{\"name\":";
-    stepping::json(report, frame->name);
-    report += ",\"line\":";
-    stepping::number(report, frame->line);
-    report += '}';
+// A stop, with the variables in scope (a list ended by one without name): the report to the
+// page, and the command it answers with.
+void __step_report(int line, const __stepping::Variable* variables);
+
+template <class... Variables>
+[[gnu::noinline]] void __step_pause(int line, const Variables&... variables) {
+  const __stepping::Variable list[] = {variables..., {}};
+  __step_report(line, list);
+}
+
+inline __step_frame::~__step_frame() {
+  if (id == __stepping::out_call) {
+    // Out returned here and nothing of this call was left to stop at: it stops at its end.
+    __step_report(line, nullptr);
   }
-  report += "],\"variables\":[";
-  bool first = true;
-  for (const stepping::Variable& variable : variables) {
-    report += first ? "{\"name\":" : ",{\"name\":";
-    first = false;
-    stepping::json(report, variable.name);
-    report += ",\"kind\":\"";
-    report += variable.kind;
-    report += "\",\"value\":";
-    value.clear();
-    if (variable.put(value, variable.address)) {
-      stepping::json(report, value);
-    } else {
-      report += "null";
-    }
-    report += '}';
-  }
-  report += "]}";
-  // What the program has written so far is on the screen at each stop, as it is written.
-  std::cout.flush();
-  std::fflush(stdout);
-  switch (stepping::page_pause(report.data(), report.size(), stepping::breakpoints,
-                               stepping::line_count)) {
-    case stepping::into:
-      stepping::target = INT_MAX;
-      break;
-    case stepping::next:
-      stepping::target = stepping::depth;
-      break;
-    case stepping::out:
-      stepping::target = stepping::depth - 1;
-      break;
-    default:
-      stepping::target = -1;
-      break;
-  }
+  top = caller;
+  --__stepping::depth;
 }

@@ -5,13 +5,12 @@
 // Standard input is `input`, standard output is kept.
 import { ProgramMessage as Message } from '../../build/web/site/messages.js';
 import { runProgram } from '../../build/web/site/program-runtime.js';
-
-export const COMMANDS = { into: 0, next: 1, out: 2, run: 3 };
+import { replyOf, reportOf, summary } from '../../build/web/site/stepping-report.js';
 
 // Runs `wasm` (the bytes of the module, or the module) to its end: {output, stops, status,
 // readAfter}, with every stop's report and the output written before it, and how many stops came
 // before the first read.
-export async function steppedRun(wasm, { input = '', answer }) {
+export async function steppedRun(wasm, { input = '', answer, args = ['program'], encoding = 'utf-8' }) {
   const stops = [];
   let output = '';
   let pending = Buffer.from(input, 'latin1');
@@ -28,23 +27,18 @@ export async function steppedRun(wasm, { input = '', answer }) {
     [Message.READ_KEY]: () => new Uint8Array(),
     [Message.READ_KEYS]: () => new Uint8Array(),
     [Message.KEYS_WAITING]: () => new Uint8Array([0]),
-    // The command, then a byte a line from line 0, 1 where a breakpoint is set (as the page
-    // replies: stepping-view.js).
+    // Read and answered as the page reads and answers them (stepping-report.js).
     [Message.STEP]: ({ report: bytes }) => {
-      const report = JSON.parse(decoder.decode(bytes));
+      const report = reportOf(bytes, encoding);
       report.output = output;
       stops.push(report);
       const told = answer(report, stops);
       breakpoints = told.breakpoints ?? breakpoints;
-      const reply = new Uint8Array(2 + Math.max(0, ...breakpoints));
-      reply[0] = COMMANDS[told.command];
-      for (const line of breakpoints) {
-        reply[1 + line] = 1;
-      }
-      return reply;
+      return replyOf(told.command, breakpoints);
     },
   };
   const ended = await runProgram(wasm, {
+    args,
     ask: (message) => replies[message.type](message),
     tell: () => {},
     write: (bytes) => {
@@ -58,5 +52,9 @@ export async function steppedRun(wasm, { input = '', answer }) {
   return { output, stops, status: ended.status, readAfter };
 }
 
-// The value of variable `name` at stop `report`.
-export const valueOf = (report, name) => report.variables.find((variable) => variable.name === name)?.value;
+// The value of variable `name` at stop `report`, on one line as the page shows it (a class's
+// members, a container's elements: summary()).
+export const valueOf = (report, name) => {
+  const variable = report.variables.find((candidate) => candidate.name === name);
+  return variable === undefined ? undefined : summary(variable.value, Infinity);
+};

@@ -176,12 +176,11 @@ test('Into enters ogledalo at each call, Out leaves one, with the calls and the 
     'ogledalo:13 < main:36',
     'ogledalo:14 < main:36',
     'ogledalo:10 < ogledalo:14 < main:36',
+    // Out of the second call: one level up, at the call's line, as nothing of the first is left.
+    'ogledalo:14 < main:36',
   ]);
   assert.deepEqual(inside.map((report) => `${valueOf(report, 'num')} ${valueOf(report, 'obyr')}`),
-    ['123 0', '123 0', '123 3', '12 3']);
-  // Out of the second call: the next stop is in the first, or in main once that has returned.
-  const after = run.stops[run.stops.indexOf(inside.at(-1)) + 1];
-  assert.ok(after.stack.length < 3, where(after));
+    ['123 0', '123 0', '123 3', '12 3', 'undefined undefined']);
   assert.match(run.output, /ogledalen wid: 321\n/);
 });
 
@@ -209,11 +208,12 @@ int main() {
 `));
   const run = await steppedRun(wasm, { answer: () => ({ command: 'into' }) });
   const call = run.stops.find((report) => report.line === 19);
-  assert.deepEqual(call.variables.map(({ name, kind, value }) => `${kind} ${name} ${value}`), [
+  const shown = (report) => report.variables.map(({ name, kind }) => `${kind} ${name} ${valueOf(report, name)}`);
+  assert.deepEqual(shown(call), [
     'l letter \'A\' 65', 'l done false', 'l half 0.5', 'l third 0.33333334', 'l word "abc"',
-    'l digits {1, 2, 3}', 'l name "x\\"y\\n"', 'l roman null']);
+    'l digits {1, 2, 3}', 'l name "x\\"y\\n"', 'l roman {text = "MC", value = 1100}']);
   const method = run.stops.find((report) => report.line === 7);
-  assert.deepEqual(method.variables.map(({ name, kind, value }) => `${kind} ${name} ${value}`),
+  assert.deepEqual(shown(method),
     ['m text "MC"', 'm value 1100']);
   assert.deepEqual(method.stack, [{ name: 'Roman::twice', line: 7 }, { name: 'main', line: 19 }]);
   assert.equal(run.output, '2200A00.50.333333abc1x"y\n');
@@ -301,6 +301,251 @@ int main() {
   const run = await steppedRun(wasm, { answer: () => ({ command: 'run', breakpoints: [8] }) });
   const seen = (report) => `${report.line} ${valueOf(report, 'value')} ${valueOf(report, 'total')}`;
   assert.deepEqual(run.stops.map(seen), ['5 undefined undefined', '8 3 0', '8 4 3']);
-  assert.equal(valueOf(run.stops[1], 'values'), null);
+  assert.equal(valueOf(run.stops[1], 'values'), '{3, 4}');
   assert.match(run.output, /^7\n/);
+});
+
+// Built to run, as Run builds a learner's own program (its warnings aside).
+async function runBuild(file, source) {
+  const built = await clang([...flags.language, '-w', '-I/exercise/windows', '-I/exercise/include', '-include-pch',
+    `/exercise/pch/${PRECOMPILED.standard.name}.pch`, file, ...LINK, ...flags.link, '/exercise/lib/libwindows.a'],
+  treeOf(file, source));
+  assert.equal(built.errors, '');
+  return built.files.exercise['program.wasm'];
+}
+
+// Learner's programs, one construct each: built for stepping and continued (with the breakpoints
+// `at`), each prints what it prints built to run, byte for byte; `check(stops)` then looks at the
+// stops (their lines and values).
+const lineOfStops = (stops) => stops.map(({ line }) => line);
+const LEARNERS = [
+  {
+    name: 'globals: an array and its count, sorted',
+    source: `#include <iostream>
+using namespace std;
+int n;
+int a[100];
+int main() {
+  cin >> n;
+  for (int i = 0; i < n; i++) cin >> a[i];
+  for (int i = 0; i < n; i++)
+    for (int j = 0; j + 1 < n - i; j++)
+      if (a[j] > a[j + 1]) swap(a[j], a[j + 1]);
+  for (int i = 0; i < n; i++) cout << a[i] << ' ';
+  cout << endl;
+}
+`,
+    input: '3\n3 1 2\n',
+    at: [11],
+    check: (stops) => {
+      const last = stops.at(-1);
+      assert.equal(valueOf(last, 'n'), '3');
+      assert.match(valueOf(last, 'a'), /^\{1, 2, 3, 0, 0, /);
+      assert.equal(last.variables.find(({ name }) => name === 'a').kind, 'g');
+      assert.equal(last.variables.find(({ name }) => name === 'a').value.size, 100);
+    },
+  },
+  {
+    name: 'a class with private members, a vector of them, a string in each, a pair and a map',
+    source: `#include <iostream>
+#include <map>
+#include <string>
+#include <vector>
+using namespace std;
+class Student {
+  string name;
+  int grade;
+public:
+  Student(string n, int g) : name(n), grade(g) {}
+  bool better(const Student& other) const {
+    return grade > other.grade;
+  }
+};
+int main() {
+  vector<Student> group = {Student("Ivan", 5), Student("Maria", 6)};
+  pair<int, char> p = {1, 'x'};
+  map<string, int> count = {{"a", 1}, {"b", 2}};
+  const char* word = "hello";
+  cout << group[1].better(group[0]) << p.first << count["b"] << word << endl;
+}
+`,
+    at: [12, 20],
+    check: (stops) => {
+      const main = stops.find(({ line }) => line === 20);
+      assert.equal(valueOf(main, 'group'), '{{name = "Ivan", grade = 5}, {name = "Maria", grade = 6}}');
+      assert.equal(main.variables.find(({ name }) => name === 'group').value.size, 2);
+      assert.equal(valueOf(main, 'p'), '{first = 1, second = \'x\' 120}');
+      assert.equal(valueOf(main, 'count'), '{["a"] = 1, ["b"] = 2}');
+      assert.equal(valueOf(main, 'word'), '"hello"');
+      const method = stops.find(({ line }) => line === 12);
+      assert.equal(valueOf(method, 'other'), '{name = "Ivan", grade = 5}');
+      assert.equal(valueOf(method, 'grade'), '6');
+    },
+  },
+  {
+    name: 'a macro that is a block, under an if: one statement',
+    source: `#include <iostream>
+#define SWAP(a, b) { int t = a; a = b; b = t; }
+int main() {
+  int x = 1, y = 2;
+  if (x > y) SWAP(x, y);
+  std::cout << x << y << std::endl;
+}
+`,
+  },
+  {
+    name: 'a macro that is a block, in an unbraced for',
+    source: `#include <iostream>
+#define SWAP(a, b) { int t = a; a = b; b = t; }
+int main() {
+  int a[3] = {3, 2, 1};
+  for (int i = 0; i < 2; i++)
+    if (a[i] > a[i + 1]) SWAP(a[i], a[i + 1]);
+  for (int i = 0; i < 2; i++) SWAP(a[i], a[i]);
+  std::cout << a[0] << a[1] << a[2] << std::endl;
+}
+`,
+    at: [7],
+    // Three tests of the condition, and the body twice.
+    check: (stops) => assert.deepEqual(lineOfStops(stops), [4, 7, 7, 7, 7, 7]),
+  },
+  {
+    name: "a macro with its own ';', under an unbraced if and else",
+    source: `#include <cstdio>
+#define SHOW(x) printf("%d\\n", x);
+#define TWO(x) x++; x++
+int main() {
+  int x = 1;
+  if (x > 5) SHOW(x) else SHOW(-x)
+  if (x > 5) TWO(x);
+  SHOW(x)
+}
+`,
+  },
+  {
+    name: 'a variable-length array, and a global named stepping',
+    source: `#include <iostream>
+using namespace std;
+int stepping = 2;
+int main() {
+  int n;
+  cin >> n;
+  int a[n];
+  int grid[n][stepping];
+  for (int i = 0; i < n; i++) {
+    a[i] = i * i;
+    grid[i][1] = i;
+  }
+  cout << a[n - 1] << grid[n - 1][1] << stepping << endl;
+}
+`,
+    input: '4\n',
+    at: [13],
+    check: (stops) => {
+      assert.equal(valueOf(stops.at(-1), 'a'), '{0, 1, 4, 9}');
+      assert.match(valueOf(stops.at(-1), 'grid'), /^\{\{-?\d+, 0\}, \{-?\d+, 1\}/);
+      assert.equal(valueOf(stops.at(-1), 'stepping'), '2');
+    },
+  },
+  {
+    name: "a loop's condition stops at each pass: while reading, for, and do-while",
+    source: `#include <iostream>
+using namespace std;
+int main() {
+  int x, total = 0;
+  while (cin >> x)
+    total += x;
+  for (int i = 0; i < 2; i++)
+    total++;
+  int k = 0;
+  do {
+    k++;
+  } while (k < 3);
+  cout << total << k << endl;
+}
+`,
+    input: '5 6\n',
+    at: [5, 7, 12],
+    check: (stops) => {
+      assert.deepEqual(lineOfStops(stops), [4, 5, 5, 5, 7, 7, 7, 12, 12, 12]);
+      assert.deepEqual(stops.filter(({ line }) => line === 5).map((stop) => valueOf(stop, 'total')), ['0', '5', '11']);
+      assert.deepEqual(stops.filter(({ line }) => line === 7).map((stop) => valueOf(stop, 'i')), ['0', '1', '2']);
+    },
+  },
+  {
+    name: 'a declaration after a case, a structured binding, argc and argv',
+    source: `#include <iostream>
+#include <utility>
+int main(int argc, char* argv[]) {
+  auto [low, high] = std::pair<int, int>(1, 9);
+  switch (argc) {
+    case 1:
+      int inside;
+      inside = low + high;
+      std::cout << inside << ' ' << argc << ' ' << argv[0] << std::endl;
+      break;
+  }
+}
+`,
+    at: [9],
+    check: (stops) => {
+      const stop = stops.at(-1);
+      assert.equal(`${valueOf(stop, 'low')} ${valueOf(stop, 'high')} ${valueOf(stop, 'inside')}`, '1 9 10');
+      assert.equal(valueOf(stop, 'argc'), '1');
+    },
+  },
+  {
+    name: 'half a UTF-8 character in a char leaves the other texts as they are',
+    source: `#include <iostream>
+#include <string>
+int main() {
+  std::string word = "дума";
+  char half = word[0];
+  std::cout << word.size() << (half < 0) << std::endl;
+}
+`,
+    at: [6],
+    check: (stops) => {
+      assert.equal(valueOf(stops.at(-1), 'word'), '"дума"');
+      assert.match(valueOf(stops.at(-1), 'half'), /^'\uFFFD' -48$/);
+    },
+  },
+];
+
+test("learner's programs print the same stepped and run, and stop with their values", async () => {
+  for (const { name, source, input = '', at = [], check } of LEARNERS) {
+    const file = `${name.replace(/\W+/g, '-')}.cpp`;
+    const bytes = Buffer.from(source);
+    const { wasm } = await steppingBuild(file, bytes, true);
+    const stepped = await steppedRun(wasm, { input, answer: () => ({ command: 'run', breakpoints: at }) });
+    const run = await steppedRun(await runBuild(file, bytes), { input, answer: () => assert.fail('a stop') });
+    assert.equal(stepped.output, run.output, name);
+    assert.equal(stepped.status, run.status, name);
+    check?.(stepped.stops);
+  }
+});
+
+test('Next stays in its call, Out returns one level, and a container shows more when asked', async () => {
+  const { wasm } = await steppingBuild('calls.cpp', Buffer.from(`#include <iostream>
+#include <vector>
+int square(int x) {
+  int r = x * x;
+  return r;
+}
+int main() {
+  int total = square(2) + square(3);
+  std::vector<int> many(150, 7);
+  std::cout << total << many.size() << std::endl;
+}
+`), true);
+  const script = ['into', 'into', 'next', 'next', 'more', 'run'];
+  const run = await steppedRun(wasm, { answer: () => ({ command: script.shift() ?? 'run' }) });
+  const where = run.stops.map(({ line, stack }) => `${stack[0].name}:${line}`);
+  // Into square(2), Next to its return, Next out of it: main, past square(3).
+  assert.deepEqual(where, ['main:8', 'square:4', 'square:5', 'main:9', 'main:10', 'main:10']);
+  const many = (stop) => stop.variables.find(({ name }) => name === 'many').value;
+  assert.equal(many(run.stops[4]).items.length, 100);
+  assert.equal(many(run.stops[4]).more, true);
+  assert.equal(many(run.stops[5]).items.length, 150);
+  assert.equal(run.output, '13150\n');
 });

@@ -14,7 +14,7 @@ const copy = steppingCopy(source, tree(), 'counter.cpp');
 // The calls at each line of the copy: {line, names}, the names of the variables each hands over.
 function calls(text) {
   const found = [];
-  for (const [, line, list] of text.matchAll(/__step_pause\((\d+), \{(.*?)\}\);/g)) {
+  for (const [, line, list] of text.matchAll(/__step_pause\((\d+)([^;]*?)\)(?:; | : \(void\)0)/g)) {
     const names = [...list.matchAll(/__step_var\("(\w+)", '(\w)'/g)].map(([, name, kind]) => `${kind}:${name}`);
     found.push({ line: Number(line), names });
   }
@@ -34,10 +34,12 @@ test('the copy keeps every line of the program where it was, and only adds to li
     }
     // Braces and blanks aside: the copy puts braces around a body that has none.
     const bare = (text) => text.replace(/[{}\s]/g, '');
-    assert.equal(bare(copied[k].replace(/if \(__step_stops.*?\); | __step_frame .*?;/g, '')), bare(line));
+    assert.equal(bare(copied[k].replace(new RegExp([/if \(__step_stops.*?\); /, / static constexpr .*?__step_globals_\);/,
+      /\(__step_stops\(\d+\) \? .*? : \(void\)0\), /, / public: void __step_members\(.*?\) const \{ .*? \} /].map((part) => part.source)
+      .join('|'), 'g'), '')), bare(line));
   });
   for (const { line } of calls(copy.text)) {
-    assert.match(copied[line - 1], new RegExp(`__step_pause\\(${line},`));
+    assert.match(copied[line - 1], new RegExp(`__step_pause\\(${line}[,)]`));
   }
 });
 
@@ -59,7 +61,9 @@ test('a body without braces gets them around its call and itself, a macro and a 
   const lines = copy.text.split('\n');
   assert.match(lines[18], /^ {4}\{ if \(__step_stops\(19\)\) .*; counter\.add\(twice\(k\)\); \}$/);
   assert.match(lines[19], /\) \{ if \(__step_stops\(20\)\) .*; ADD\(counter, helper\(0\)\); \} else \{ if/);
-  assert.match(lines[21], /while \(rest < 2\) \{ if \(__step_stops\(22\)\) .*; \+\+rest; \}$/);
+  // A loop's condition stops at each of its tests, its body at each pass.
+  assert.match(lines[21],
+    /while \(\(__step_stops\(22\) \? __step_pause\(22, .*\) : \(void\)0\), rest < 2\) \{ if \(__step_stops\(22\)\) .*; \+\+rest; \}$/);
   assert.match(lines[26], /counter\.name\[0\] = ';'; \} \/\/ ; in a literal$/);
   // A labelled statement gets its call after the label.
   assert.match(lines[23], /^ {4}case 2: if \(__step_stops\(24\)\)/);
@@ -68,8 +72,12 @@ test('a body without braces gets them around its call and itself, a macro and a 
 test('each function of the program keeps a frame, those of included files none', () => {
   assert.deepEqual(copy.functions, [{ name: 'Counter::add', line: 10 }, { name: 'twice', line: 14 },
     { name: 'main', line: 16 }]);
-  assert.match(copy.text, /int main\(\) \{ __step_frame __step_frame_\("main", 1\);\n/);
-  assert.match(copy.text,
-    /void Counter::add\(int value\) \{ __step_frame __step_frame_\("Counter::add", 0\);\n/);
+  const frame = (name, main) => new RegExp(`\\{ static constexpr ::__stepping::Variable __step_globals_\\[\\] = \\{\\{\\}\\}; ${
+    ''}__step_frame __step_frame_\\("${name}", ${main}, __step_globals_\\);\n`);
+  assert.match(copy.text, new RegExp(`int main\\(\\) ${frame('main', 1).source}`));
+  assert.match(copy.text, new RegExp(`void Counter::add\\(int value\\) ${frame('Counter::add', 0).source}`));
   assert.doesNotMatch(copy.text, /helper"/);
+  // A class of the program's own writes its members, private ones too, for the table.
+  assert.match(copy.text.split('\n')[7],
+    /^ public: void __step_members\(::__stepping::Out& __o\) const \{ __o\.member\("total", this->total\); .*\} \};$/);
 });
