@@ -695,6 +695,18 @@ export const TEXTS = Object.freeze({
     en: 'Line {line}: {text}',
     bg: 'Ред {line}: {text}',
   },
+  'step.over': {
+    en: 'The run is over: Step starts it again.',
+    bg: 'Изпълнението завърши: „Стъпка“ го започва отново.',
+  },
+  'step.size': {
+    en: '{size} elements',
+    bg: '{size} елемента',
+  },
+  'step.more': {
+    en: 'Show more',
+    bg: 'Покажи още',
+  },
   'run.stepped': {
     en: '{name} is stopped at line {line}: Next (F10), Into (F11), Out (Shift-F11), Continue (F8).',
     bg: 'Програмата {name} е спряна на ред {line}: Следващ (F10), Влез (F11), Излез (Shift-F11), Продължи ' +

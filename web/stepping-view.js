@@ -5,6 +5,7 @@
 // and reports there; this view shows the report and answers with the next command and the
 // breakpoints.
 import { show, text } from './catalogue.js';
+import { replyOf, reportOf, summary } from './stepping-report.js';
 
 // The controls, each with the keys of its name and its title.
 const CONTROLS = {
@@ -15,8 +16,6 @@ const CONTROLS = {
   stop: ['step.stop', 'step.stopTitle'],
 };
 
-// The commands, as the program takes them (stepping.h).
-const COMMANDS = { into: 0, next: 1, out: 2, run: 3 };
 // The keys of the commands, as a debugger has them.
 function commandOf(event) {
   if (event.altKey || event.ctrlKey || event.metaKey) {
@@ -34,16 +33,28 @@ function commandOf(event) {
   }
 }
 
-// A report's text: the program's strings are UTF-8, or Windows-1251 (a program of one's own, as
-// its compiler got it).
-const utf8 = new TextDecoder('utf-8', { fatal: true });
-const windows1251 = new TextDecoder('windows-1251');
-function textOf(bytes) {
-  try {
-    return utf8.decode(bytes);
-  } catch {
-    return windows1251.decode(bytes);
+// The lines of `html` (highlight.js's, of a whole source), each with the spans open at its start
+// opened again and those open at its end closed, so that a comment or a string over lines keeps
+// its colour in each.
+function htmlLines(html) {
+  const lines = [];
+  const open = [];
+  let line = '';
+  for (const [piece] of html.matchAll(/<span[^>]*>|<\/span>|\n|[^<\n]+/g)) {
+    if (piece === '\n') {
+      lines.push(line + '</span>'.repeat(open.length));
+      line = open.join('');
+    } else {
+      if (piece.startsWith('<span')) {
+        open.push(piece);
+      } else if (piece === '</span>') {
+        open.pop();
+      }
+      line += piece;
+    }
   }
+  lines.push(line);
+  return lines;
 }
 
 const element = (tag, properties = {}, children = []) => {
@@ -54,9 +65,11 @@ const element = (tag, properties = {}, children = []) => {
 
 export class SteppingView {
   // The view of a stepped run of `text` (the source, as shown) in `pane` before `before`, for a
-  // build whose `steps` are {lines, functions}; `onInterrupt()` (the view's Stop) ends the run.
-  constructor(pane, before, { text, steps, onInterrupt }) {
+  // build whose `steps` are {lines, functions}, compiled in `encoding`; `highlight(text)` is its
+  // HTML highlighted as the source pane has it; `onInterrupt()` (the view's Stop) ends the run.
+  constructor(pane, before, { text, steps, encoding = 'utf-8', highlight = null, onInterrupt }) {
     this.onInterrupt = onInterrupt;
+    this.encoding = encoding;
     this.breakpoints = new Set();
     this.stoppable = new Set(steps.lines);
     this.lines = text.replace(/\r\n?/g, '\n').split('\n');
@@ -64,6 +77,8 @@ export class SteppingView {
       this.lines.pop();
     }
     this.previous = new Map(); // the values at the last stop, by call and name
+    this.before = new Map(); // those at the stop before it
+    this.again = false; // the next report is the same stop's, with more of its values
     this.waiting = null; // the answer to the stop the program waits at
     this.over = false;
 
@@ -85,6 +100,7 @@ export class SteppingView {
     this.said.setAttribute('aria-live', 'polite');
     this.source = element('ol', { id: 'step-source' });
     show(this.source, 'step.source', {}, 'aria-label');
+    const marked = highlight === null ? null : htmlLines(highlight(this.lines.join('\n')));
     this.rows = this.lines.map((line, k) => {
       const number = k + 1;
       const mark = element('button', { type: 'button', className: 'line-number', textContent: String(number),
@@ -92,7 +108,13 @@ export class SteppingView {
       show(mark, 'step.breakpoint', { line: number }, 'aria-label');
       mark.setAttribute('aria-pressed', 'false');
       mark.addEventListener('click', () => this.toggle(number, mark));
-      const row = element('li', {}, [mark, element('code', { textContent: line })]);
+      const code = element('code');
+      if (marked === null) {
+        code.textContent = line;
+      } else {
+        code.innerHTML = marked[k];
+      }
+      const row = element('li', {}, [mark, code]);
       row.dataset.line = String(number);
       return row;
     });
@@ -150,7 +172,7 @@ export class SteppingView {
   // The program is at a step: its report (bytes) shown; the promise of the reply, once a command
   // is given.
   atStep(bytes) {
-    const report = JSON.parse(textOf(bytes));
+    const report = reportOf(bytes, this.encoding);
     this.show(report);
     return new Promise((resolve) => {
       this.waiting = resolve;
@@ -165,23 +187,26 @@ export class SteppingView {
     const row = this.rows[report.line - 1];
     if (row !== undefined) {
       row.setAttribute('aria-current', 'step');
-      row.scrollIntoView({ block: 'nearest' });
+      // The line in the middle of the source's own box, with its neighbours: the page itself does
+      // not scroll, so that the terminal stays where it is (on a phone, below the view).
+      this.source.scrollTop = row.offsetTop - (this.source.clientHeight - row.offsetHeight) / 2;
     }
     show(this.said, 'step.atLine', { line: report.line, text: (this.lines[report.line - 1] ?? '').trim() });
     this.stack.replaceChildren(...report.stack.map(({ name, line }) =>
       element('li', { textContent: `${name}: ${line}` })));
-    // A value is marked changed when it differs from the one at the last stop, in the same call.
+    // A value is marked changed when it differs from the one at the last stop, in the same call
+    // (the same stop shown again with more of its values is no new stop).
     const call = report.stack.map(({ name }) => name).join(' ');
     const values = new Map();
+    const previous = this.again ? this.before : this.previous;
+    this.again = false;
     const body = this.table.tBodies[0];
     body.replaceChildren(...report.variables.map(({ name, value }) => {
       const key = `${call} ${name}`;
-      values.set(key, value);
-      const changed = this.previous.has(key) && this.previous.get(key) !== value;
-      const cell = element('td', { textContent: value ?? '' });
-      if (value === null || value === undefined) {
-        show(cell, 'step.notShown');
-      }
+      const compared = JSON.stringify(value ?? null);
+      values.set(key, compared);
+      const changed = previous.has(key) && previous.get(key) !== compared;
+      const cell = element('td', {}, [this.valueElement(value, 0)]);
       if (changed) {
         const mark = element('span', { className: 'changed' });
         show(mark, 'step.changed');
@@ -191,27 +216,54 @@ export class SteppingView {
       tableRow.dataset.changed = String(changed);
       return tableRow;
     }));
+    this.before = previous;
     this.previous = values;
     for (const command of ['next', 'into', 'out', 'run']) {
       this.buttons[command].disabled = false;
     }
   }
 
-  // Sends `command` (the program waits at a stop): the reply is the command's byte, then a flag
-  // for each line from line 0, 1 for a breakpoint.
+  // A value: its text; or one with members or elements, on one line (summary()) and, unfolded,
+  // an item a row, nested: folded past the first level, with "Show more" where the program
+  // showed the first elements only.
+  valueElement(value, level) {
+    if (value === null || value === undefined) {
+      const cell = element('span', { className: 'not-shown' });
+      show(cell, 'step.notShown');
+      return cell;
+    }
+    if (typeof value === 'string') {
+      return element('span', { textContent: value });
+    }
+    const line = element('summary', {}, [element('span', { className: 'line', textContent: summary(value) })]);
+    if (value.size !== undefined) {
+      const size = element('span', { className: 'size' });
+      show(size, 'step.size', { size: value.size });
+      line.prepend(size, ' ');
+    }
+    const items = element('ul', {}, value.items.map((item) => element('li', {}, [
+      element('span', { className: 'item-name',
+        textContent: 'key' in item ? `[${summary(item.key)}]` : item.name }), ' = ',
+      this.valueElement(item.value, level + 1)])));
+    if (value.more || (value.size !== undefined && value.size > value.items.length)) {
+      const more = element('button', { type: 'button', className: 'more' });
+      show(more, 'step.more');
+      more.addEventListener('click', () => this.command('more'));
+      items.append(element('li', {}, [more]));
+    }
+    return element('details', { open: level === 0 }, [line, items]);
+  }
+
+  // Sends `command` (the program waits at a stop).
   command(command) {
     if (this.waiting === null || this.over) {
       return;
     }
-    const reply = new Uint8Array(2 + Math.max(0, ...this.breakpoints));
-    reply[0] = COMMANDS[command];
-    for (const line of this.breakpoints) {
-      reply[1 + line] = 1;
-    }
     const resolve = this.waiting;
     this.waiting = null;
+    this.again = command === 'more';
     this.running();
-    resolve(reply);
+    resolve(replyOf(command, this.breakpoints));
   }
 
   // The program runs on: no line is current, and the commands wait for the next stop.
@@ -224,9 +276,13 @@ export class SteppingView {
     }
   }
 
-  // The run is over: the view stays, without its controls, until close().
+  // The run is over: the view stays, saying so, without its controls, until close().
   end() {
+    if (!this.over) {
+      show(this.said, 'step.over');
+    }
     this.over = true;
+    this.view.dataset.over = 'true';
     this.waiting = null;
     this.running();
     this.buttons.stop.disabled = true;

@@ -25,7 +25,8 @@ function view() {
       said: document.getElementById('step-line')?.textContent ?? null,
       stack: [...document.querySelectorAll('#step-stack li')].map((item) => item.textContent),
       variables: Object.fromEntries([...document.querySelectorAll('#step-variables tbody tr')].map((row) =>
-        [row.cells[0].textContent, row.cells[1].firstChild.textContent])),
+        [row.cells[0].textContent, (row.cells[1].querySelector(':scope > details > summary > .line') ??
+          row.cells[1].firstChild).textContent])),
       changed: [...document.querySelectorAll('#step-variables tbody tr[data-changed="true"]')].map((row) =>
         row.cells[0].textContent),
       caption: document.querySelector('#step-variables caption')?.textContent ?? null,
@@ -200,6 +201,7 @@ test("a learner's own loop, its total watched to its last value; the current lin
     '    std::cout << "total " << total << "\\n";\n}\n');
   await step(4);
   const totals = [];
+  let test = null; // the last stop at the loop's condition
   for (let k = 0; k < 20; ++k) {
     const before = await stopCount();
     await key('F10');
@@ -214,13 +216,18 @@ test("a learner's own loop, its total watched to its last value; the current lin
     if (now.current[0] === 6) {
       totals.push(now.variables.total);
     }
+    if (now.current[0] === 5) {
+      test = now;
+    }
     if (now.current[0] === 8) {
       assert.equal(now.variables.total, '10');
-      assert.deepEqual(now.changed, ['total']);
       break;
     }
   }
   assert.deepEqual(totals, ['0', '1', '3', '6']);
+  // The loop's condition stops at each test: at the last, k is 5 and total has changed.
+  assert.equal(test.variables.k, '5');
+  assert.deepEqual(test.changed, ['total', 'k']);
   await key('F8');
   assert.equal(await opened.waitForEnd(), 'program has ended.');
   assert.match(await opened.screen(), /^total 10$/m);
@@ -304,3 +311,71 @@ test('the stepping view in Bulgarian on a phone and on a laptop: nothing sideway
     await runs.waitForRun(0, ['interrupted']);
     assert.deepEqual(await opened.takeProblems(), []);
   });
+
+// A learner's class and vectors: the source highlighted as the source pane highlights it, a value
+// unfolded at its first level and folded below it, more elements on asking; on a phone the
+// current line and the terminal both on the screen; after Stop the view says the run is over.
+test("a learner's class and vectors in the view, on a phone too; after Stop the run is said to be over",
+  async () => {
+  await opened.openList();
+  await opened.page.click('#new-program');
+  await opened.page.waitForSelector('#editor .cm-content');
+  await runs.pasteSource('#include <iostream>\n#include <string>\n#include <vector>\nusing namespace std;\n' +
+    'struct Point {\n    int x, y;\n    string name;\n};\nvector<int> many(150, 7);\nint main() {\n' +
+    '    Point p{1, 2, "A"};\n    vector<Point> all = {p, p};\n    int n;\n    cin >> n;\n' +
+    '    cout << p.x + n << endl;\n}\n');
+  await step(11);
+  await nextUntil(14);
+  const shown = () => opened.page.evaluate(() => {
+    const cell = (name) => [...document.querySelectorAll('#step-variables tbody tr')]
+      .find((row) => row.cells[0].textContent === name).cells[1];
+    const folds = (name) => [...cell(name).querySelectorAll('details')].map((details) => details.open);
+    return {
+      keyword: document.querySelector('#step-source li[data-line="5"] code .hljs-keyword')?.textContent,
+      point: cell('p').querySelector('summary .line').textContent,
+      all: folds('all'),
+      many: cell('many').querySelector('summary').textContent,
+      elements: cell('many').querySelectorAll(':scope > details > ul > li').length,
+      more: cell('many').querySelector('button.more') !== null,
+    };
+  });
+  const before = await shown();
+  assert.equal(before.keyword, 'struct');
+  assert.equal(before.point, '{x = 1, y = 2, name = "A"}');
+  assert.deepEqual(before.all, [true, false, false]);
+  assert.match(before.many, /^150 elements \{7, 7, .*…\}$/);
+  assert.deepEqual([before.elements, before.more], [101, true]);
+  await opened.page.click('#step-variables button.more');
+  await opened.page.waitForFunction(() => document.querySelector('#step-variables button.more') === null &&
+    document.getElementById('status').dataset.state === 'at-step');
+  const after = await shown();
+  assert.deepEqual([after.elements, after.more], [150, false]);
+  assert.deepEqual((await view()).current, [14]);
+
+  await opened.page.setViewport({ width: 390, height: 844 });
+  await opened.page.waitForFunction(() => window.innerWidth <= 490);
+  await new Promise((resolve) => setTimeout(resolve, 300));
+  const onScreen = await opened.page.evaluate(() => {
+    const inView = (element) => {
+      const box = element.getBoundingClientRect();
+      return box.top >= 0 && box.bottom <= window.innerHeight;
+    };
+    return {
+      line: inView(document.querySelector('#step-source [aria-current="step"]')),
+      terminal: inView(document.querySelector('#terminal .xterm-screen')),
+    };
+  });
+  assert.deepEqual(onScreen, { line: true, terminal: true });
+  await opened.page.setViewport({ width: 1366, height: 768 });
+
+  await opened.page.click('#step-stop');
+  await runs.waitForRun(0, ['interrupted']);
+  const over = await opened.page.evaluate(() => ({
+    said: document.getElementById('step-line').textContent,
+    over: document.getElementById('stepping').dataset.over,
+    enabled: [...document.querySelectorAll('#step-controls button')].filter((button) => !button.disabled)
+      .map((button) => button.id),
+  }));
+  assert.deepEqual(over, { said: 'The run is over: Step starts it again.', over: 'true', enabled: [] });
+  assert.deepEqual(await opened.takeProblems(), []);
+});
