@@ -63,3 +63,93 @@ export function withoutExceptions(written) {
   const message = `${first[1]}: error: ${text('compiler.exceptions')}`;
   return `${[message, ...kept].join('\n')}\n`;
 }
+
+// The compiler's quote of a source line it got in Windows-1251 shows each byte that is no UTF-8
+// as "<CF>": the quoted lines of `written` are the learner's own lines of `source` again, and the
+// caret line under each is moved with its characters. `bytes` are what the compiler got (a byte
+// a character of `source`). A quote that is not the one expected of its line is left as it is.
+const QUOTE = /^( *)(\d+) \| (.*)$/;
+const UNDER = /^( *) \| (.*)$/;
+const TAB = 8;
+const decoder = new TextDecoder('utf-8', { fatal: true });
+
+// The pieces of a line as the compiler shows it: each with the characters of the line it stands
+// for (from, to) and its text, tabs widened to the next stop.
+function shownPieces(bytes) {
+  const pieces = [];
+  let column = 0;
+  for (let k = 0; k < bytes.length;) {
+    let length = 1;
+    let shown;
+    if (bytes[k] === 0x09) {
+      shown = ' '.repeat(TAB - (column % TAB));
+    } else if (bytes[k] < 0x80) {
+      shown = String.fromCharCode(bytes[k]);
+    } else {
+      length = bytes[k] >= 0xf0 ? 4 : bytes[k] >= 0xe0 ? 3 : bytes[k] >= 0xc0 ? 2 : 1;
+      try {
+        shown = decoder.decode(bytes.subarray(k, k + length));
+        if ([...shown].length !== 1 || k + length > bytes.length) throw new Error();
+      } catch {
+        length = 1;
+        shown = `<${bytes[k].toString(16).toUpperCase().padStart(2, '0')}>`;
+      }
+    }
+    pieces.push({ from: k, to: k + length, start: column, shown });
+    column += [...shown].length;
+    k += length;
+  }
+  return pieces;
+}
+
+export function readableQuotes(written, source, bytes) {
+  const lines = source.split('\n').map((line) => [...line]);
+  const byteLines = [];
+  for (let start = 0, k = 0; k <= bytes.length; ++k) {
+    if (k === bytes.length || bytes[k] === 0x0a) {
+      byteLines.push(bytes.subarray(start, k));
+      start = k + 1;
+    }
+  }
+  const out = written.split('\n');
+  for (let at = 0; at < out.length; ++at) {
+    const quote = QUOTE.exec(out[at]);
+    const number = Number(quote?.[2]);
+    const original = lines[number - 1];
+    const compiledLine = byteLines[number - 1];
+    if (quote === null || original === undefined || compiledLine?.length !== original.length) {
+      continue;
+    }
+    const pieces = shownPieces(compiledLine);
+    if (pieces.map((piece) => piece.shown).join('').trimEnd() !== quote[3].trimEnd()) {
+      continue;
+    }
+    // The learner's line, its tabs widened as the compiler widens them, and where each character
+    // of it starts.
+    const starts = [];
+    let line = '';
+    for (const character of original) {
+      starts.push([...line].length);
+      line += character === '\t' ? ' '.repeat(TAB - ([...line].length % TAB)) : character;
+    }
+    out[at] = `${quote[1]}${quote[2]} | ${line}`;
+    const under = UNDER.exec(out[at + 1] ?? '');
+    if (under === null) {
+      continue;
+    }
+    const moved = [];
+    [...under[2]].forEach((mark, position) => {
+      const piece = pieces.find((p) => position >= p.start && position < p.start + [...p.shown].length);
+      if (mark === ' ' || piece === undefined) {
+        return;
+      }
+      const within = original[piece.from] === '\t' ? position - piece.start : 0;
+      const column = starts[piece.from] + within;
+      if (moved[column] === undefined || mark === '^') {
+        moved[column] = mark;
+      }
+    });
+    out[at + 1] = `${under[1]} | ${Array.from(moved, (mark) => mark ?? ' ').join('')}`.trimEnd();
+  }
+  return out.join('\n');
+}

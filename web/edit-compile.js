@@ -4,6 +4,7 @@
 import { language, text } from './catalogue.js';
 import { CompileCancelled, Compiler } from './compiler.js';
 import { codeOf, fileOf } from './files.js';
+import { readableQuotes } from './diagnostics.js';
 import { compiled } from './source-text.js';
 
 export { CompileCancelled };
@@ -60,7 +61,8 @@ export class EditCompile {
   // The compile of `run`'s source: an exercise's edit as it is; a program of the learner's own as
   // the bytes a compiler on Windows reads (source-text.js), with the Windows headers, and with
   // warnings that do not stop it. A character of a literal that code page 1251 lacks is a warning
-  // at that character, as Visual Studio gives one, before the compiler's own.
+  // at that character, as Visual Studio gives one, before the compiler's own; the lines the
+  // compiler quotes are the learner's, not its bytes.
   async compile(run) {
     const file = fileOf(run.program);
     const stepping = run.edit.stepping === true;
@@ -71,11 +73,10 @@ export class EditCompile {
     const result = await this.compiler.compile(file, bytes, run.cancel.signal, { own: true, stepping });
     const told = replaced.map(({ character, line, column }) => `${file}:${line}:${column}: warning: ` +
       `${text('compiler.notInCodePage', { character, code: codeOf(character) })}\n`).join('');
-    if (told === '') {
-      return result;
-    }
+    // The lines the compiler quotes, as the learner wrote them.
+    const messages = (written) => told + readableQuotes(written, run.edit.source, bytes);
     return result.errors === undefined
-      ? { ...result, warnings: told + result.warnings }
-      : { ...result, errors: told + result.errors };
+      ? { ...result, warnings: messages(result.warnings) }
+      : { ...result, errors: messages(result.errors) };
   }
 }

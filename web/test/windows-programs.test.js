@@ -236,3 +236,20 @@ int main() {
   await opened.page.waitForSelector('#editor .cm-lintRange-warning');
   assert.deepEqual(await opened.takeProblems(), []);
 });
+
+// The compiler got the line in Windows-1251; its message quotes it as the learner wrote it, with
+// the column of the character and the caret under it.
+test("a compiler's message quotes the learner's line with Cyrillic as written, the caret under its character", async () => {
+  await runOwn(`#include <iostream>
+using namespace std;
+
+int main() {
+    cout << "Ответ: " << otvet << endl;
+    return 0;
+}
+`, ['compile-error']);
+  const problems = await opened.page.$eval('#problems', (element) => element.textContent);
+  assert.match(problems, /^program(-\d+)?\.cpp:5:26: error: use of undeclared identifier 'otvet'$/m);
+  assert.match(problems, /^ {4}5 \| {5}cout << "Ответ: " << otvet << endl;\n {6}\| {26}\^~*$/m);
+  assert.deepEqual(await opened.takeProblems(), []);
+});

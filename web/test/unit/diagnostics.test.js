@@ -3,7 +3,8 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { diagnosticsOf, messagesOf, withoutExceptions } from '../../diagnostics.js';
+import { diagnosticsOf, messagesOf, readableQuotes, withoutExceptions } from '../../diagnostics.js';
+import * as windows1251 from '../windows1251.js';
 
 // The few members of CodeMirror's Text that the marks use.
 function documentOf(text) {
@@ -70,4 +71,36 @@ own.cpp:9:3: error: use of undeclared identifier 'MessageBoxA'
   assert.match(rewritten, /MessageBoxA\(0, "a", "b", 0\);\n {6}\|   \^\n$/);
   assert.doesNotMatch(rewritten, /throw 1|generated/);
   assert.equal(withoutExceptions(MESSAGES), MESSAGES);
+});
+
+// What clang writes of a program it got in Windows-1251 (a byte a character): its quoted lines
+// show each Cyrillic letter as "<CF>", and its carets stand under those.
+test("a quoted line of a Windows-1251 program is the learner's, and its caret is under the character", () => {
+  const source = 'int main() {\n\tconst char* s = "Привет, мир"; int k = y;\n    int q = "Ёж" + z; // Да\n}\n';
+  const bytes = windows1251.encode(source);
+  const written = "program.cpp:2:41: error: use of undeclared identifier 'y'\n" +
+    '    2 |         const char* s = "<CF><F0><E8><E2><E5><F2>, <EC><E8><F0>"; int k = y;\n' +
+    '      |                                                                           ^\n' +
+    "program.cpp:3:20: error: use of undeclared identifier 'z'\n" +
+    '    3 |     int q = "<A8><E6>" + z; // <C4><E0>\n' +
+    '      |             ~~~~~~~~~~ ^\n' +
+    "program.cpp:3:5: note: a quote of another line is left as it is\n" +
+    '    3 |     int q = "Xx" + z;\n' +
+    '      |     ^\n' +
+    '2 errors generated.\n';
+  assert.equal(readableQuotes(written, source, bytes),
+    "program.cpp:2:41: error: use of undeclared identifier 'y'\n" +
+    '    2 |         const char* s = "Привет, мир"; int k = y;\n' +
+    '      |                                                ^\n' +
+    "program.cpp:3:20: error: use of undeclared identifier 'z'\n" +
+    '    3 |     int q = "Ёж" + z; // Да\n' +
+    '      |             ~~~~ ^\n' +
+    "program.cpp:3:5: note: a quote of another line is left as it is\n" +
+    '    3 |     int q = "Xx" + z;\n' +
+    '      |     ^\n' +
+    '2 errors generated.\n');
+  // A program compiled in UTF-8 is quoted readably by the compiler itself.
+  const utf8 = 'int k = "Да" + y;\n';
+  const quoted = "program.cpp:1:16: error: use of undeclared identifier 'y'\n    1 | int k = \"Да\" + y;\n      |                ^\n";
+  assert.equal(readableQuotes(quoted, utf8, new TextEncoder().encode(utf8)), quoted);
 });
