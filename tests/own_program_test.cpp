@@ -306,6 +306,9 @@ TEST(OwnProgramThroughPipes, CStdioReadsAndWritesAsWindowsDoes) {
        "Number: Name: n = 42, name = Anna\nLetter: Word: letter x, word hello\n", ""},
       {"own-flush_stdin", "42\nAnna Lee\nx\nhi\n",
        "Number: Name: n = 42, name = Anna Lee\nLetter: Word: letter x, word hi\n", ""},
+      // What scanf leaves of the line std::cin reads; getchar then takes the next line's first.
+      {"own-scanf_getline", "5 abc\nxyz\n",
+       "Number and words: n = 5, rest = [ abc]\nLetter: next x\n", ""},
   };
   for (const Case& c : cases) {
     const auto run = testing_support::run(c.program, c.input);

@@ -214,6 +214,17 @@ test('fflush(stdin) drops the rest of the typed line: the name is read, and the 
   assert.deepEqual(await opened.takeProblems(), []);
 });
 
+test('what scanf leaves of a line std::cin reads, and getchar reads on after it', async () => {
+  await runOwn(ownProgram('scanf_getline.cpp'), ['reading']);
+  await opened.waitForEnding('Number and words: ');
+  await opened.type('5 abc\n');
+  await opened.waitForEnding('n = 5, rest = [ abc]\nLetter: ');
+  await opened.type('xyz\n');
+  assert.match(await opened.waitForEnd(), /has ended\.$/);
+  assert.equal(await opened.screen(), 'Number and words: 5 abc\nn = 5, rest = [ abc]\nLetter: xyz\nnext x');
+  assert.deepEqual(await opened.takeProblems(), []);
+});
+
 // A character Windows-1251 lacks no longer keeps the whole program in UTF-8: in a comment it is
 // nothing, in a string it is "?" with a warning at its line and column, as Visual Studio gives
 // one, and the program's Cyrillic shows in code page 1251 all the same.
