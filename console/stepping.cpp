@@ -14,6 +14,8 @@ namespace {
 extern "C" {
 __attribute__((import_module("terminal"), import_name("step_pause"))) int terminal_step_pause(
     const char* report, std::size_t size, unsigned char* lines, std::size_t count);
+__attribute__((import_module("terminal"), import_name("step_begin"))) void terminal_step_begin(
+    const int* depth);
 }
 
 std::string report;
@@ -248,6 +250,12 @@ void Out::end() {
 }
 
 }  // namespace __stepping
+
+// Where the depth of the calls is: the page reads it there when the calls ran out of stack, to
+// say how deep they went.
+void __step_begin() {
+  terminal_step_begin(&__stepping::depth);
+}
 
 void __step_report(int line, const __stepping::Variable* variables) {
   using namespace __stepping;

@@ -257,6 +257,9 @@ inline unsigned long long calls = 0;
 
 }  // namespace __stepping
 
+// The page is told where the depth of calls is kept, as main begins (stepping.cpp).
+void __step_begin();
+
 // The frame of one call, from its start to its end, in the chain of calls from main.
 struct __step_frame {
   inline static __step_frame* top = nullptr;
@@ -272,6 +275,7 @@ struct __step_frame {
     ++__stepping::depth;
     if (is_main != 0 && caller == nullptr) {
       __stepping::target = 1 << 30;  // a run begins paused at main's first statement
+      __step_begin();
     }
   }
   ~__step_frame();

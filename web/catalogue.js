@@ -507,6 +507,10 @@ export const TEXTS = Object.freeze({
     en: '{name} ran out of stack: its calls went too deep.',
     bg: 'Стекът на програмата {name} свърши: извикванията ѝ се вложиха твърде дълбоко.',
   },
+  'run.outOfStackAt': {
+    en: '{name} ran out of stack: its calls went {depth} deep.',
+    bg: 'Стекът на програмата {name} свърши: извикванията ѝ се вложиха {depth} нива.',
+  },
   'run.trap': {
     en: "{name} stopped abnormally, with an error (a trap; see the browser's console).",
     bg: 'Програмата {name} спря аварийно, с грешка (trap; виж конзолата на браузъра).',

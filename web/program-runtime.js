@@ -105,8 +105,9 @@ const CREATES = wasi.OFLAGS_CREAT | wasi.OFLAGS_TRUNC;
 // What the console layer asks of the page beside WASI: the pause's wait for one key, the keys a
 // program takes itself (conio's _getch and _kbhit), a step of a program built for stepping, and
 // word that the program has run out of memory (it then ends). `memory()` is the program's memory;
-// a reply is at most `largest` bytes.
-function terminalCalls(memory, { ask, tell }, largest) {
+// a reply is at most `largest` bytes. A stepped program says where it keeps the depth of its
+// calls (`stepping.depthAt`).
+function terminalCalls(memory, { ask, tell }, largest, stepping) {
   return {
     begin_key_wait: () => tell({ type: Message.BEGIN_KEY_WAIT }),
     read_key: () => {
@@ -124,6 +125,9 @@ function terminalCalls(memory, { ask, tell }, largest) {
     out_of_memory: () => tell({ type: Message.OUT_OF_MEMORY }),
     // A step of a program built for stepping: its report to the page, and the page's command,
     // with the breakpoints copied into the program's own flags of its lines.
+    step_begin: (depthAt) => {
+      stepping.depthAt = depthAt >>> 0;
+    },
     step_pause: (pointer, size, lines, count) => {
       const report = new Uint8Array(memory().buffer, pointer >>> 0, size >>> 0).slice();
       const reply = ask({ type: Message.STEP, report });
@@ -199,7 +203,8 @@ function reasonOf(error, instance) {
 }
 
 // Runs `module` with `args` and `environment` to its end: {status} (its exit status), or
-// {reason, message} when it stopped with an error ('trap', 'stack') or could not start ('load').
+// {reason, message} when it stopped with an error ('trap', 'stack') or could not start ('load'),
+// with `depth`, how deep its calls went, for a stepped program whose calls ran out of stack.
 // A reply the program asks for is at most `largestReply` bytes. With `files` (pairs of a path and
 // its bytes) the program runs in a folder of them, and its files are told (Message.FILES) when it
 // has changed them, at each close of a file and at its end.
@@ -214,9 +219,18 @@ export async function runProgram(module,
   const runtime = new WASI(args, environment, descriptors, { debug: false });
   // A program on a terminal flushes its output at every line: its writes to standard output and
   // error go straight from its memory to `write`, without the copies of the general call.
+  const stepping = { depthAt: null }; // where a stepped program keeps the depth of its calls
   let instance;
   const memory = () => instance.exports.memory;
   const calls = { ...runtime.wasiImport };
+  // The arguments' sizes in bytes, as args_get writes them (UTF-8), not in characters: a name
+  // in Cyrillic letters takes two bytes a letter.
+  calls.args_sizes_get = (count, size) => {
+    const view = new DataView(memory().buffer);
+    view.setUint32(count, args.length, true);
+    view.setUint32(size, args.reduce((total, arg) => total + new TextEncoder().encode(arg).length + 1, 0), true);
+    return wasi.ERRNO_SUCCESS;
+  };
   calls.poll_oneoff = pollClocks(memory, runtime.wasiImport.poll_oneoff);
   calls.fd_write = (fd, vectors, count, written) => {
     if ((fd !== 1 && fd !== 2) || runtime.fds[fd] === undefined) {
@@ -262,7 +276,7 @@ export async function runProgram(module,
     // A compiled module gives its instance; the bytes of one, the module and its instance.
     const made = await WebAssembly.instantiate(module, {
       wasi_snapshot_preview1: calls,
-      terminal: terminalCalls(memory, { ask, tell }, largestReply),
+      terminal: terminalCalls(memory, { ask, tell }, largestReply, stepping),
     });
     instance = made instanceof WebAssembly.Instance ? made : made.instance;
   } catch (error) {
@@ -272,7 +286,12 @@ export async function runProgram(module,
     return { status: runtime.start(instance) };
   } catch (error) {
     if (!(error instanceof WASIProcExit)) {
-      return { reason: reasonOf(error, instance), message: String(error?.message ?? error) };
+      const reason = reasonOf(error, instance);
+      const ended = { reason, message: String(error?.message ?? error) };
+      // A stepped program keeps the depth of its calls (stepping.h); any other says 0.
+      const depth = reason === 'stack' && stepping.depthAt !== null
+        ? new DataView(memory().buffer).getInt32(stepping.depthAt, true) : 0;
+      return depth > 0 ? { ...ended, depth } : ended;
     }
     return { status: error.code };
   } finally {

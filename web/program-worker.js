@@ -31,6 +31,6 @@ onmessage = async ({ data: start }) => {
     largestReply: channel.reply.length,
   });
   postMessage(ended.status === undefined
-    ? { type: Message.FAILED, reason: ended.reason, message: ended.message }
+    ? { type: Message.FAILED, reason: ended.reason, message: ended.message, depth: ended.depth }
     : { type: Message.EXIT, status: ended.status });
 };

@@ -14,6 +14,10 @@ export const OVER = new Set(['ended', 'interrupted', 'failed']);
 // How a run was interrupted, as the line says it: the Stop button by its name, else the keys.
 const how = (by) => (by === 'Stop' ? text('button.stop') : by);
 
+// A failed run's detail: how it failed, or that and (a stepped program's calls that ran out of
+// stack) how deep they went.
+const failureOf = (detail) => (typeof detail === 'object' && detail !== null ? detail : { failure: detail });
+
 // What a run says in each state, given the state's detail: [the key of its text (or a function
 // of the detail that gives it), the key when the run is of an edited exercise (none: the same),
 // the values of its text beside the program's name].
@@ -28,7 +32,11 @@ const SAYS = {
   ended: [(status) => (status === 0 ? 'run.ended' : 'run.endedWithStatus'), null, (status) => ({ status })],
   interrupted: [(by) => (by === 'Stop' ? 'run.stopped' : 'run.interrupted'), null,
     (by) => ({ stop: how(by) })],
-  failed: [(failure) => ({ memory: 'run.outOfMemory', stack: 'run.outOfStack' })[failure] ?? 'run.trap', null],
+  failed: [(detail) => {
+    const { failure, depth } = failureOf(detail);
+    return depth !== undefined && failure === 'stack' ? 'run.outOfStackAt'
+      : ({ memory: 'run.outOfMemory', stack: 'run.outOfStack' })[failure] ?? 'run.trap';
+  }, null, (detail) => ({ depth: failureOf(detail).depth })],
   'load-error': ['run.loadError', null,
     (problem) => ({ problem: typeof problem === 'function' ? problem() : problem })],
   'compile-error': ['run.compileError', 'run.compileErrorEdited'],

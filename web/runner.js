@@ -54,8 +54,8 @@ const WAITS = {
 
 // How a run ended, as `onEnd` is told it: {status} when the program ended (its exit status),
 // {interrupted: true} when terminate() ended it, else {failure, message} with failure 'trap',
-// 'stack' (its calls went deeper than its stack), 'memory' (it ran out of memory) or 'load'
-// (this page could not run it).
+// 'stack' (its calls went deeper than its stack; a stepped program says how deep, `depth`),
+// 'memory' (it ran out of memory) or 'load' (this page could not run it).
 export class ProgramRun {
   // Starts `module` as the program `name` on `discipline`. `onEnd(outcome)` is told how it ended
   // once everything it wrote is on the screen; `onState(state)` whether it runs ('running'),
@@ -152,7 +152,8 @@ export class ProgramRun {
         this.end(this.outOfMemory ? { failure: 'memory' } : { status: message.status });
         break;
       case Message.FAILED:
-        this.end({ failure: this.outOfMemory ? 'memory' : message.reason, message: message.message });
+        this.end({ failure: this.outOfMemory ? 'memory' : message.reason, message: message.message,
+          depth: message.depth });
         break;
     }
   }

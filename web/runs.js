@@ -86,13 +86,13 @@ class Run {
   }
 
   // The program has ended (runner.js says how), and everything it wrote is on the screen.
-  ended({ status, interrupted, failure, message }) {
+  ended({ status, interrupted, failure, message, depth }) {
     if (interrupted) {
       this.enter('interrupted', this.interruptedBy);
     } else if (failure === 'load') {
       this.enter('load-error', message);
     } else if (failure !== undefined) {
-      this.enter('failed', failure);
+      this.enter('failed', depth === undefined ? failure : { failure, depth });
     } else {
       this.enter('ended', status);
     }

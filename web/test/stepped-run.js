@@ -47,7 +47,7 @@ export async function steppedRun(wasm, { input = '', answer, args = ['program'],
     largestReply: 64 * 1024,
   });
   if (ended.status === undefined) {
-    throw new Error(`the program stopped with an error (${ended.reason}): ${ended.message}`);
+    throw Object.assign(new Error(`the program stopped with an error (${ended.reason}): ${ended.message}`), { ended });
   }
   return { output, stops, status: ended.status, readAfter };
 }

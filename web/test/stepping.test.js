@@ -488,6 +488,9 @@ int main(int argc, char* argv[]) {
 }
 `,
     at: [9],
+    // The page runs a program under its name.
+    args: ['sum'],
+    output: '10 1 sum\n',
     check: (stops) => {
       const stop = stops.at(-1);
       assert.equal(`${valueOf(stop, 'low')} ${valueOf(stop, 'high')} ${valueOf(stop, 'inside')}`, '1 9 10');
@@ -513,13 +516,16 @@ int main() {
 ];
 
 test("learner's programs print the same stepped and run, and stop with their values", async () => {
-  for (const { name, source, input = '', at = [], check } of LEARNERS) {
+  for (const { name, source, input = '', at = [], args, output, check } of LEARNERS) {
     const file = `${name.replace(/\W+/g, '-')}.cpp`;
     const bytes = Buffer.from(source);
     const { wasm } = await steppingBuild(file, bytes, true);
-    const stepped = await steppedRun(wasm, { input, answer: () => ({ command: 'run', breakpoints: at }) });
-    const run = await steppedRun(await runBuild(file, bytes), { input, answer: () => assert.fail('a stop') });
+    const stepped = await steppedRun(wasm, { input, args, answer: () => ({ command: 'run', breakpoints: at }) });
+    const run = await steppedRun(await runBuild(file, bytes), { input, args, answer: () => assert.fail('a stop') });
     assert.equal(stepped.output, run.output, name);
+    if (output !== undefined) {
+      assert.equal(run.output, output, name);
+    }
     assert.equal(stepped.status, run.status, name);
     check?.(stepped.stops);
   }
@@ -548,4 +554,28 @@ int main() {
   assert.equal(many(run.stops[4]).more, true);
   assert.equal(many(run.stops[5]).items.length, 150);
   assert.equal(run.output, '13150\n');
+});
+
+test('a recursion deeper than the stack of a stepped run ends saying how deep its calls went', async () => {
+  const { wasm } = await steppingBuild('deep.cpp', Buffer.from(`#include <iostream>
+int depth(int n) {
+  if (n == 0) return 0;
+  return 1 + depth(n - 1);
+}
+int main() {
+  int n;
+  std::cin >> n;
+  std::cout << depth(n) << std::endl;
+}
+`), true);
+  const deep = (n) => steppedRun(wasm, { input: `${n}\n`, answer: () => ({ command: 'run' }) });
+  assert.equal((await deep(5000)).output, '5000\n');
+  await assert.rejects(deep(1000000), (error) => {
+    const { ended } = error;
+    assert.ok(ended, error.message);
+    assert.equal(ended.reason, 'stack');
+    // Each stepped call takes a frame on the program's stack: thousands fit, not a million.
+    assert.ok(ended.depth > 5000 && ended.depth < 1000000, `${ended.depth} deep`);
+    return true;
+  });
 });

@@ -30,6 +30,7 @@ test('each state of a run says what it does, of an edited exercise as edited', (
     ['interrupted', 'Stop', prebuilt, 'numeral-writer was stopped (Stop).'],
     ['failed', 'memory', edited, 'numeral-writer ran out of memory.'],
     ['failed', 'stack', own, 'lab-1 ran out of stack: its calls went too deep.'],
+    ['failed', { failure: 'stack', depth: 14000 }, own, 'lab-1 ran out of stack: its calls went 14000 deep.'],
     ['failed', 'trap', edited,
       "numeral-writer stopped abnormally, with an error (a trap; see the browser's console)."],
     ['load-error', 'no network', prebuilt, 'numeral-writer could not be loaded (no network).'],
