@@ -16,10 +16,12 @@ export class FolderView {
     Object.assign(this, { elements, folders, sourcePane, status });
     this.opened = null; // the path of the file shown as text
     this.shown = null; // the name of the folder shown
+    this.asked = 0; // the folder's reads and changes, counted
     sourcePane.onShow((program) => this.follow(program));
-    folders.onChange((name) => {
+    folders.onChange((name, files) => {
       if (name === this.shown) {
-        this.showList();
+        ++this.asked;
+        this.showFiles(files);
       }
     });
     onLanguageChange(() => this.showList());
@@ -52,12 +54,17 @@ export class FolderView {
     if (name === null) {
       return;
     }
-    const program = this.sourcePane.shown;
-    show(this.elements.folderHeading, 'folder.heading', { name: program.name });
+    // What is read is shown unless the folder has changed or been read again meanwhile.
+    const asked = ++this.asked;
     const files = await this.folders.files(name);
-    if (name !== this.shown) {
-      return;
+    if (name === this.shown && asked === this.asked) {
+      this.showFiles(files);
     }
+  }
+
+  // The folder shown holds `files` (a Map of path to bytes).
+  showFiles(files) {
+    show(this.elements.folderHeading, 'folder.heading', { name: this.sourcePane.shown.name });
     const paths = [...files.keys()].sort();
     this.elements.folderEmpty.hidden = paths.length > 0;
     this.elements.folderFiles.replaceChildren(...paths.map((path) => this.item(path, files.get(path))));

@@ -20,9 +20,12 @@ const done = (request) => new Promise((resolve, reject) => {
 export class ProgramFolders {
   // `database` is the browser's indexedDB (null: none, as where storage is refused).
   constructor(database) {
-    this.folders = new Map(); // by name, the promise of each folder read: a Map of path to bytes
     this.listeners = [];
-    this.store = null;
+    // Each folder is read afresh from the store (another tab of the page may have run its
+    // program); those the store could not keep are kept here, for as long as the page is open.
+    this.unkept = new Map();
+    this.writes = new Map(); // by name, the last write of each folder under way
+    this.store = Promise.resolve(null);
     if (database !== null) {
       this.store = new Promise((resolve) => {
         let request;
@@ -40,7 +43,8 @@ export class ProgramFolders {
     }
   }
 
-  // Calls `listener(name)` whenever the folder `name` has changed.
+  // Calls `listener(name, files)` whenever the folder `name` has changed: its files now (a Map of
+  // path to bytes).
   onChange(listener) {
     this.listeners.push(listener);
   }
@@ -48,50 +52,62 @@ export class ProgramFolders {
   // The store's object store, for `mode`, or null when the browser keeps none.
   async objects(mode) {
     const store = await this.store;
-    return store === null || store === undefined ? null : store.transaction(STORE, mode).objectStore(STORE);
+    return store === null ? null : store.transaction(STORE, mode).objectStore(STORE);
   }
 
-  // The files of the folder `name`: a Map of path to bytes (the page's own copy: not to change).
-  files(name) {
-    if (!this.folders.has(name)) {
-      this.folders.set(name, (async () => {
-        try {
-          const objects = await this.objects('readonly');
-          const kept = objects === null ? undefined : await done(objects.get(name));
-          return new Map(kept ?? []);
-        } catch {
-          return new Map();
+  // The files of the folder `name` now, once this page's writes of it are done: a Map of path to
+  // bytes.
+  async files(name) {
+    await this.writes.get(name);
+    if (!this.unkept.has(name)) {
+      try {
+        const objects = await this.objects('readonly');
+        if (objects !== null) {
+          return new Map((await done(objects.get(name))) ?? []);
         }
-      })());
+      } catch {
+        // Read from what this page keeps.
+      }
     }
-    return this.folders.get(name);
+    return new Map(this.unkept.get(name) ?? []);
   }
 
   // The folder `name` holds `files` (pairs of a path and its bytes, or a Map), and only them.
   async set(name, files) {
     const folder = new Map(files);
-    this.folders.set(name, Promise.resolve(folder));
-    this.changed(name);
-    try {
-      const objects = await this.objects('readwrite');
-      if (objects !== null) {
-        await done(folder.size === 0 ? objects.delete(name) : objects.put([...folder], name));
+    const before = this.writes.get(name);
+    const write = (async () => {
+      await before;
+      try {
+        const objects = await this.objects('readwrite');
+        if (objects !== null) {
+          await done(folder.size === 0 ? objects.delete(name) : objects.put([...folder], name));
+          this.unkept.delete(name);
+          return;
+        }
+      } catch {
+        // Kept for as long as the page is open.
       }
-    } catch {
-      // Kept for as long as the page is open.
+      this.unkept.set(name, folder);
+    })();
+    this.writes.set(name, write);
+    await write;
+    if (this.writes.get(name) === write) {
+      this.writes.delete(name);
     }
+    this.changed(name, folder);
   }
 
   // Puts `bytes` into the folder `name` as `path` (in the place of a file of that path).
   async add(name, path, bytes) {
-    const folder = new Map(await this.files(name));
+    const folder = await this.files(name);
     folder.set(path, bytes);
     await this.set(name, folder);
   }
 
   // Takes the file `path` out of the folder `name`.
   async remove(name, path) {
-    const folder = new Map(await this.files(name));
+    const folder = await this.files(name);
     folder.delete(path);
     await this.set(name, folder);
   }
@@ -103,9 +119,9 @@ export class ProgramFolders {
     await this.set(before, []);
   }
 
-  changed(name) {
+  changed(name, folder) {
     for (const listener of this.listeners) {
-      listener(name);
+      listener(name, folder);
     }
   }
 }

@@ -71,6 +71,7 @@ test('a score table written with ofstream and fopen is listed, opened, kept over
   assert.equal(await page.$eval('#folder-heading', (heading) => heading.textContent), 'Files of program');
 
   await pressButton('Open scores.txt');
+  await page.waitForFunction(() => !document.getElementById('shown-file').hidden);
   assert.equal(await page.$eval('#file-text', (shown) => shown.textContent), 'Ivan 5\n');
   assert.equal(await page.evaluate(() => document.activeElement.id), 'file-text');
   assert.equal(await page.$eval('#shown-file-heading', (heading) => heading.textContent), 'scores.txt, as text');
