@@ -33,15 +33,8 @@ echo "// the C library" >"$source/sysroot/include/wasm32-wasip1/stdio.h"
 echo "the C library" >"$source/sysroot/lib/wasm32-wasip1/libc.a"
 echo "the C++ library" >"$source/sysroot/lib/wasm32-wasip1/libc++.a"
 echo "built-in functions" >"$source/stub/builtins.a"
-for file in CMakeLists.txt assemble.cmake compress.cmake index.html style.css app.js catalogue.js line-discipline.js runner.js \
-  channel.js messages.js program-worker.js sw-register.js sw.js packages.mjs package.json package-lock.json \
-  source-editor.js compiler.js diagnostics.js editor-modules.js compiler-worker.js layout.js \
-  manifest-link.js icon.svg manifest.en.webmanifest manifest.bg.webmanifest source-text.js own-programs.js stepping-copy.js \
-  stepping-view.js precompiled.js addresses.js edit-compile.js exercise-list.js files.js kept-edits.js language-switch.js \
-  own-list.js run-status.js runs.js share.js source-pane.js terminal-pane.js program-runtime.js \
-  program-folders.js folder-view.js; do
-  cp "$root/web/$file" "$source/web/"
-done
+# Every file of the page's own folder (not its tests or tools), as the build names them.
+find "$root/web" -maxdepth 1 -type f -exec cp {} "$source/web/" \;
 for name in alpha beta; do
   echo "int main() { return 0; }  // $name" >"$source/stub/$name.cpp"
 done
