@@ -1,6 +1,7 @@
 # Puts the page together: cmake -DWEB_DIR=... -DSOURCE_DIR=... -DSITE=... -DPROGRAMS_TSV=...
 # -DBIN=... -DMODULES=... -DCOUNT_WORD=... -DCOUNT_WORD_BG=... -DLIBRARY=... -DWINDOWS_LIBRARY=... -DCONSOLE_DIR=... -DGENERATED=...
 # -DPAGE_MODULES=a.js,b.js,... (the page's files copied as they are) -DCOMPILER_FLAGS=flags.json
+# -DCOURSE_DIR=... -DCOURSE_BIN=... (a course's folder and its built programs, for the rows of the folder "course")
 # -DNODE=node -DSYSROOT=... -DBUILTINS=libclang_rt.builtins.a -DRSVG_CONVERT=rsvg-convert -P assemble.cmake.
 # SITE then holds the page (the number of the programs in English and Bulgarian words,
 # COUNT_WORD and COUNT_WORD_BG, written into index.html, each program's description in both),
@@ -217,8 +218,17 @@ while(NOT rows STREQUAL "")
   endforeach()
   string(JSON list SET "${list}" ${index} "${entry}")
   math(EXPR index "${index} + 1")
-  copy(${BIN}/${name}.wasm ${SITE}/programs/${name}.wasm)
-  copy(${SOURCE_DIR}/${source} ${SITE}/source/${source})
+  # A course's exercise (folder "course") is built apart, from its folder's NAME.cpp, and has
+  # the Windows names of a program of one's own.
+  set(windows "")
+  if(folder STREQUAL "course")
+    copy(${COURSE_BIN}/${name}.wasm ${SITE}/programs/${name}.wasm)
+    copy(${COURSE_DIR}/${name}.cpp ${SITE}/source/${source})
+    set(windows " data-windows=\"true\"")
+  else()
+    copy(${BIN}/${name}.wasm ${SITE}/programs/${name}.wasm)
+    copy(${SOURCE_DIR}/${source} ${SITE}/source/${source})
+  endif()
   html_escape(shown_name "${name}")
   html_escape(shown_source "${source}")
   # The README's words, with `names` set as code; in English, and in Bulgarian hidden until the
@@ -236,7 +246,7 @@ while(NOT rows STREQUAL "")
     string(APPEND descriptions "<span class=\"description\" lang=\"${language}\"${hidden}>${words}</span>")
   endforeach()
   string(APPEND EXERCISES_LIST
-    "        <li><button type=\"button\" data-program=\"${shown_name}\" data-source=\"${shown_source}\">"
+    "        <li><button type=\"button\" data-program=\"${shown_name}\" data-source=\"${shown_source}\"${windows}>"
     "<span class=\"name\">${shown_name}</span> ${descriptions}</button></li>\n")
 endwhile()
 file(WRITE ${SITE}/programs.json "${list}\n")

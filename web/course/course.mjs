@@ -3,8 +3,12 @@
 //   node course.mjs list DIR SUITE_LIST OUT
 //     reads DIR/course.txt; on a fault, writes each ("DIR/course.txt:LINE: what") and ends with
 //     status 1. Else writes OUT/programs.tsv, the launcher's list: the suite's programs of
-//     SUITE_LIST (a build's programs.tsv) unless the course replaces them, then the course's, with
-//     their sources in DIR; and OUT/course.json, the course as read.
+//     SUITE_LIST (a build's programs.tsv) unless the course replaces them, then the course's (in
+//     the folder "course", their sources course/NAME.cpp, which is DIR/NAME.cpp); OUT/names.txt,
+//     the course's names, one a line; and OUT/course.json, the course as read.
+//   node course.mjs prepare SOURCE OUT
+//     writes SOURCE as a program of one's own is compiled on the page (source-text.js), named by
+//     its path in the compiler's messages, to OUT.
 //   node course.mjs check PROGRAM EXERCISE SUITE_BUILD [DIR]
 //     runs PROGRAM against every dialogue of EXERCISE: the course's in DIR/course.txt, or one of
 //     the suite's, whose dialogue is the suite's table's (SUITE_BUILD/bin/dialogue-inputs) and
@@ -16,7 +20,7 @@ import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 
 import { compareOutput, typedAfterPrompts } from '../dialogue-check.js';
-import { encode } from '../source-text.js';
+import { compiled, decode, encode } from '../source-text.js';
 import { faultLines, parseCourse } from './format.mjs';
 
 const COURSE_FILE = 'course.txt';
@@ -58,9 +62,10 @@ function list(folder, suiteList, out) {
   const rows = course.replace ? [] : suite;
   for (const exercise of course.exercises) {
     const shown = (language) => described(exercise, language) || exercise.name;
-    rows.push([exercise.name, folder, path.join(folder, exercise.source), shown('en'), shown('bg')]);
+    rows.push([exercise.name, 'course', `course/${exercise.source}`, shown('en'), shown('bg')]);
   }
   mkdirSync(out, { recursive: true });
+  writeFileSync(path.join(out, 'names.txt'), course.exercises.map(({ name }) => `${name}\n`).join(''));
   writeFileSync(path.join(out, 'programs.tsv'), rows.map((row) => `${row.join('\t')}\n`).join(''));
   writeFileSync(path.join(out, 'course.json'), `${JSON.stringify(course, null, 2)}\n`);
 }
@@ -198,12 +203,22 @@ async function check(program, exercise, suiteBuild, folder) {
   return passed === dialogues.length ? 0 : 1;
 }
 
+// The source's bytes as the page's compiler gets a program of one's own, after a #line that names it.
+function prepare(source, out) {
+  const { text, encoding } = decode(readFileSync(source));
+  const named = Buffer.from(`#line 1 ${JSON.stringify(path.resolve(source))}\n`);
+  mkdirSync(path.dirname(out), { recursive: true });
+  writeFileSync(out, Buffer.concat([named, compiled(text, encoding)]));
+}
+
 const [command, ...rest] = process.argv.slice(2);
 if (command === 'list' && rest.length === 3) {
   list(...rest);
+} else if (command === 'prepare' && rest.length === 2) {
+  prepare(...rest);
 } else if (command === 'check' && (rest.length === 3 || rest.length === 4)) {
   process.exitCode = await check(...rest);
 } else {
-  process.stderr.write('usage: course.mjs list DIR SUITE_LIST OUT | check PROGRAM EXERCISE SUITE_BUILD [DIR]\n');
+  process.stderr.write('usage: course.mjs list DIR SUITE_LIST OUT | prepare SOURCE OUT | check PROGRAM EXERCISE SUITE_BUILD [DIR]\n');
   process.exitCode = 2;
 }
