@@ -58,18 +58,19 @@ export class EditCompile {
     return WebAssembly.compile(result.wasm);
   }
 
-  // The compile of `run`'s source: an exercise's edit as it is; a program of the learner's own as
-  // the bytes a compiler on Windows reads (source-text.js), with the Windows headers, and with
-  // warnings that do not stop it. A character of a literal that code page 1251 lacks is a warning
-  // at that character, as Visual Studio gives one, before the compiler's own; the lines the
-  // compiler quotes are the learner's, not its bytes.
+  // The compile of `run`'s source: an exercise's edit as it is; a program of the learner's own (or
+  // a course's exercise, written as one) as the bytes a compiler on Windows reads
+  // (source-text.js), with the Windows headers, and with warnings that do not stop it. A
+  // character of a literal that code page 1251 lacks is a warning at that character, as Visual
+  // Studio gives one, before the compiler's own; the lines the compiler quotes are the learner's,
+  // not its bytes.
   async compile(run) {
     const file = fileOf(run.program);
     const stepping = run.edit.stepping === true;
-    if (!run.program.own) {
+    if (!run.program.own && !run.program.windows) {
       return this.compiler.compile(file, run.edit.source, run.cancel.signal, { stepping });
     }
-    const { bytes, replaced } = compiled(run.edit.source, run.program.encoding);
+    const { bytes, replaced } = compiled(run.edit.source, run.program.encoding ?? 'utf-8');
     const result = await this.compiler.compile(file, bytes, run.cancel.signal, { own: true, stepping });
     const told = replaced.map(({ character, line, column }) => `${file}:${line}:${column}: warning: ` +
       `${text('compiler.notInCodePage', { character, code: codeOf(character) })}\n`).join('');

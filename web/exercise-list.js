@@ -1,5 +1,6 @@
 // The exercises' list, as the build writes it into the page (each button names a program and its
-// source, with its description in every language), and the program chosen named: marked in the
+// source, with its description in every language; a course's exercise has the Windows names of a
+// program of one's own, `windows`), and the program chosen named: marked in the
 // list, in the heading above the terminal and in the page's title, or a title the program sets.
 import { language, onLanguageChange, show, text } from './catalogue.js';
 
@@ -10,7 +11,8 @@ export class ExerciseList {
     this.elements = elements;
     const { programs, another, exercises } = elements;
     this.programs = [...programs.querySelectorAll('button')].map((button) =>
-      ({ name: button.dataset.program, source: button.dataset.source, own: false, button }));
+      ({ name: button.dataset.program, source: button.dataset.source, own: false,
+        windows: button.dataset.windows === 'true', button }));
     sourcePane.onShow((program) => this.showChosen(program));
     // Another exercise: the list, opened, with the focus on the one chosen.
     another.addEventListener('click', () => {
