@@ -10,6 +10,7 @@
 // This file builds the page's parts and wires them; each part owns its state and the others ask
 // it (docs/page.md draws who asks whom).
 import { Addresses } from './addresses.js';
+import { Checks } from './checks.js';
 import { EditCompile } from './edit-compile.js';
 import { ExerciseList } from './exercise-list.js';
 import { Files } from './files.js';
@@ -68,6 +69,8 @@ new Files(elements('copy-transcript', 'save-transcript', 'open-file', 'file-inpu
   { terminalPane, runs, sourcePane, ownList, status });
 const share = new Share(elements('share', 'share-link', 'share-address', 'confirm-shared',
   'confirm-shared-text', 'shared-theirs', 'shared-mine'), { sourcePane, runs, list, ownList, edits, status });
+new Checks(elements('check', 'check-bar', 'check-against', 'check-results', 'check-heading', 'check-summary',
+  'check-dialogues'), { sourcePane, compiling });
 new Addresses({ list, ownList, share, runs, status }).open();
 
 if (window.crossOriginIsolated) {

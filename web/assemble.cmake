@@ -2,6 +2,7 @@
 # -DBIN=... -DMODULES=... -DCOUNT_WORD=... -DCOUNT_WORD_BG=... -DLIBRARY=... -DWINDOWS_LIBRARY=... -DCONSOLE_DIR=... -DGENERATED=...
 # -DPAGE_MODULES=a.js,b.js,... (the page's files copied as they are) -DCOMPILER_FLAGS=flags.json
 # -DCOURSE_DIR=... -DCOURSE_BIN=... (a course's folder and its built programs, for the rows of the folder "course")
+# -DDIALOGUES=dialogues.json (the dialogues of the page's Check)
 # -DNODE=node -DSYSROOT=... -DBUILTINS=libclang_rt.builtins.a -DRSVG_CONVERT=rsvg-convert -P assemble.cmake.
 # SITE then holds the page (the number of the programs in English and Bulgarian words,
 # COUNT_WORD and COUNT_WORD_BG, written into index.html, each program's description in both),
@@ -251,6 +252,9 @@ while(NOT rows STREQUAL "")
 endwhile()
 file(WRITE ${SITE}/programs.json "${list}\n")
 made(${SITE}/programs.json)
+if(NOT DIALOGUES STREQUAL "")
+  copy(${DIALOGUES} ${SITE}/dialogues.json)
+endif()
 set(EXERCISES_COUNT_WORD ${COUNT_WORD})
 set(EXERCISES_COUNT_WORD_BG ${COUNT_WORD_BG})
 configure_file(${WEB_DIR}/index.html ${SITE}/index.html @ONLY)

@@ -610,6 +610,90 @@ export const TEXTS = Object.freeze({
     bg: 'тази програма използва изключения на C++ (try, throw или catch), които C++ на страницата няма: ' +
       'библиотеката ѝ е компилирана без тях. Без тях програмата се изпълнява тук.',
   },
+  'check.button': {
+    en: 'Check',
+    bg: 'Провери',
+  },
+  'check.buttonTitle': {
+    en: 'Run the program shown through every dialogue of the exercise chosen beside, and compare its output',
+    bg: 'Изпълнява показаната програма с всеки диалог на избраното до бутона упражнение и сравнява изхода ѝ',
+  },
+  'check.against': {
+    en: 'against',
+    bg: 'спрямо',
+  },
+  'check.heading': {
+    en: '{program} checked against {exercise}',
+    bg: '{program}, проверена спрямо {exercise}',
+  },
+  'check.compiling': {
+    en: 'Getting the program ready…',
+    bg: 'Програмата се подготвя…',
+  },
+  'check.running': {
+    en: 'Running dialogue {number} of {count}…',
+    bg: 'Изпълнява се диалог {number} от {count}…',
+  },
+  'check.summary': {
+    en: '{passed} of {count} dialogues passed.',
+    bg: 'Успешни диалози: {passed} от {count}.',
+  },
+  'check.passed': {
+    en: 'Dialogue {number}: passed.',
+    bg: 'Диалог {number}: успешен.',
+  },
+  'check.failedAt': {
+    en: 'Dialogue {number}: failed at line {line}.',
+    bg: 'Диалог {number}: неуспешен на ред {line}.',
+  },
+  'check.waits': {
+    en: 'Dialogue {number}: failed: the program waits for more input than the dialogue has.',
+    bg: 'Диалог {number}: неуспешен: програмата чака повече вход, отколкото диалогът има.',
+  },
+  'check.timedOut': {
+    en: 'Dialogue {number}: failed: the program did not end within {seconds} s.',
+    bg: 'Диалог {number}: неуспешен: програмата не завърши за {seconds} s.',
+  },
+  'check.status': {
+    en: 'Dialogue {number}: failed: the output is right, but the program ended with status {status}.',
+    bg: 'Диалог {number}: неуспешен: изходът е верен, но програмата завърши с код {status}.',
+  },
+  'check.stopped': {
+    en: 'Dialogue {number}: failed: the program stopped abnormally.',
+    bg: 'Диалог {number}: неуспешен: програмата спря аварийно.',
+  },
+  'check.compileErrors': {
+    en: 'The program does not compile: the compiler\'s messages are under the source.',
+    bg: 'Програмата не се компилира: съобщенията на компилатора са под кода.',
+  },
+  'check.failedToStart': {
+    en: 'The check could not run: {problem}',
+    bg: 'Проверката не можа да се изпълни: {problem}',
+  },
+  'check.referenceFailed': {
+    en: 'the exercise {exercise} did not end its own dialogue',
+    bg: 'упражнението {exercise} не завърши собствения си диалог',
+  },
+  'check.caption': {
+    en: 'Dialogue {number}, line by line: what it expects, and what the program wrote',
+    bg: 'Диалог {number}, ред по ред: какво се очаква и какво изведе програмата',
+  },
+  'check.line': {
+    en: 'Line',
+    bg: 'Ред',
+  },
+  'check.expected': {
+    en: 'Expected',
+    bg: 'Очаквано',
+  },
+  'check.actual': {
+    en: 'The program\'s',
+    bg: 'От програмата',
+  },
+  'check.differs': {
+    en: 'first difference',
+    bg: 'първа разлика',
+  },
   'source.step': {
     en: 'Step',
     bg: 'Стъпки',

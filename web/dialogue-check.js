@@ -51,3 +51,8 @@ export function typedAfterPrompts(output, turns) {
   }
   return typed;
 }
+
+// A line of a view as it is shown: its tabs as "→", its blanks at the end as "·" and its line
+// break as "⏎", so that what differs in them shows.
+export const visible = (line) => line.replace(/\t/g, '→').replace(/\n$/, '⏎')
+  .replace(/ +(?=⏎?$)/, (blanks) => '·'.repeat(blanks.length));

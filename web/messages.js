@@ -2,9 +2,10 @@
 // their names from here.
 //
 // A program's worker (program-worker.js), one a run, and the page (runner.js). The page sends one
-// message, ProgramMessage.START {module, shared, args, environment, files}: the compiled module, the
-// buffer they share (channel.js), the program's arguments and environment, and its folder's
-// files (pairs of a path and its bytes, or null: no folder). The worker then sends:
+// message, ProgramMessage.START {module, shared, args, environment, files, redirected}: the
+// compiled module, the buffer they share (channel.js), the program's arguments and environment,
+// its folder's files (pairs of a path and its bytes, or null: no folder), and whether its input
+// and output are no terminal (a check's run). The worker then sends:
 export const ProgramMessage = Object.freeze({
   START: 'start',
   OUTPUT: 'output', // there is output in the ring, and the page waits for it

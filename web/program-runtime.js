@@ -7,16 +7,18 @@
 import { WASI, WASIProcExit, Fd, wasi, Directory, File, PreopenDirectory } from './vendor/wasi/index.js';
 import { ProgramMessage as Message } from './messages.js';
 
-// The program's standard input, output and error: a terminal. Standard output and error are
+// The program's standard input, output and error: a terminal, or (`redirected`) what a file or
+// a pipe is to it, as when a check runs it through a dialogue. Standard output and error are
 // written by the call of their own below; standard input is not written.
 class Terminal extends Fd {
-  constructor(read) {
+  constructor(read, redirected = false) {
     super();
     this.read = read;
+    this.type = redirected ? wasi.FILETYPE_UNKNOWN : wasi.FILETYPE_CHARACTER_DEVICE;
   }
 
   fd_fdstat_get() {
-    return { ret: wasi.ERRNO_SUCCESS, fdstat: new wasi.Fdstat(wasi.FILETYPE_CHARACTER_DEVICE, 0) };
+    return { ret: wasi.ERRNO_SUCCESS, fdstat: new wasi.Fdstat(this.type, 0) };
   }
 
   fd_read(size) {
@@ -207,11 +209,12 @@ function reasonOf(error, instance) {
 // with `depth`, how deep its calls went, for a stepped program whose calls ran out of stack.
 // A reply the program asks for is at most `largestReply` bytes. With `files` (pairs of a path and
 // its bytes) the program runs in a folder of them, and its files are told (Message.FILES) when it
-// has changed them, at each close of a file and at its end.
+// has changed them, at each close of a file and at its end. With `redirected`, its standard input
+// and output are no terminal.
 export async function runProgram(module,
-  { args = [], environment = [], files = null, ask, tell, write, largestReply }) {
+  { args = [], environment = [], files = null, ask, tell, write, largestReply, redirected = false }) {
   const read = (size) => ask({ type: Message.READ, size: Math.min(size, largestReply) });
-  const descriptors = [new Terminal(read), new Terminal(null), new Terminal(null)];
+  const descriptors = [new Terminal(read, redirected), new Terminal(null, redirected), new Terminal(null, redirected)];
   const folder = files === null ? null : new Folder(files);
   if (folder !== null) {
     descriptors.push(folder);

@@ -18,6 +18,7 @@ onmessage = async ({ data: start }) => {
     args: start.args,
     environment: start.environment,
     files: start.files ?? null,
+    redirected: start.redirected === true,
     // Asks the page and waits, blocked, for its reply.
     ask: (message) => {
       postMessage(message);

@@ -30,6 +30,13 @@ class SpareWorker {
   }
 }
 
+// A program's environment: it takes its code page from the language, as a terminal's locale
+// gives it.
+export function programEnvironment() {
+  const language = navigator.language || 'en';
+  return [`LANG=${language.replace('-', '_')}.UTF-8`];
+}
+
 let spare = null;
 export function warmUp() {
   spare ??= new SpareWorker();
@@ -86,14 +93,12 @@ export class ProgramRun {
       taken.onFailure(taken.failure);
       return;
     }
-    const language = navigator.language || 'en';
     this.worker.postMessage({
       type: Message.START,
       module,
       shared,
       args: [name],
-      // The program takes its code page from the language, as a terminal's locale gives it.
-      environment: [`LANG=${language.replace('-', '_')}.UTF-8`],
+      environment: programEnvironment(),
       files,
     });
   }

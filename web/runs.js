@@ -8,10 +8,10 @@ import { folderOf } from './program-folders.js';
 import { ProgramRun } from './runner.js';
 import { LIVE } from './run-status.js';
 
-// Each program's compiled WebAssembly, fetched once. A load that failed is forgotten, so that
-// the next start fetches it afresh.
+// Each program's compiled WebAssembly, fetched once (a check's runs take it too). A load that
+// failed is forgotten, so that the next start fetches it afresh.
 const loaded = new Map();
-function load(name) {
+export function load(name) {
   if (!loaded.has(name)) {
     const module = WebAssembly.compileStreaming(fetch(`programs/${name}.wasm`));
     module.catch(() => {

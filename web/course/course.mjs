@@ -9,6 +9,10 @@
 //   node course.mjs prepare SOURCE OUT
 //     writes SOURCE as a program of one's own is compiled on the page (source-text.js), named by
 //     its path in the compiler's messages, to OUT.
+//   node course.mjs dialogues DIALOGUE_INPUTS.wasm PAGE_LIST OUT [COURSE_JSON]
+//     writes OUT, the dialogues of the page's Check: those of the suite's table (the page's build
+//     of dialogue-inputs prints them) of the suite's exercises in PAGE_LIST, as {program, turns},
+//     and a course's (its course.json) as {program, dialogues}.
 //   node course.mjs check PROGRAM EXERCISE SUITE_BUILD [DIR]
 //     runs PROGRAM against every dialogue of EXERCISE: the course's in DIR/course.txt, or one of
 //     the suite's, whose dialogue is the suite's table's (SUITE_BUILD/bin/dialogue-inputs) and
@@ -16,10 +20,10 @@
 //     shows it, what is typed echoed. Says how each went, and ends with
 //     status 0 only when every one passed.
 import { spawn, spawnSync } from 'node:child_process';
-import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { closeSync, existsSync, mkdirSync, openSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 
-import { compareOutput, typedAfterPrompts } from '../dialogue-check.js';
+import { compareOutput, typedAfterPrompts, visible } from '../dialogue-check.js';
 import { compiled, decode, encode } from '../source-text.js';
 import { faultLines, parseCourse } from './format.mjs';
 
@@ -149,8 +153,6 @@ function dialoguesOf(exercise, suiteBuild, folder) {
   });
 }
 
-// A line as the view shows it: its blanks at the end and its line break made visible.
-const visible = (line) => line.replace(/\t/g, '→').replace(/\n$/, '⏎').replace(/ +(?=⏎?$)/, (blanks) => '·'.repeat(blanks.length));
 
 // The dialogue's output beside the program's, the first line that differs marked.
 function sideBySide({ expected, actual, line }) {
@@ -211,9 +213,34 @@ function prepare(source, out) {
   writeFileSync(out, Buffer.concat([named, compiled(text, encoding)]));
 }
 
+async function dialoguesOfPage(inputs, pageList, out, courseJson) {
+  const { WASI } = await import('node:wasi');
+  const printed = path.join(path.dirname(out), 'dialogue-inputs.json');
+  const descriptor = openSync(printed, 'w');
+  const wasi = new WASI({ version: 'preview1', args: ['dialogue-inputs'], stdout: descriptor, returnOnExit: true });
+  const instance = await WebAssembly.instantiate(await WebAssembly.compile(readFileSync(inputs)), wasi.getImportObject());
+  const status = wasi.start(instance);
+  closeSync(descriptor);
+  if (status !== 0) {
+    throw new Error(`${inputs} ended with status ${status}`);
+  }
+  const suite = new Set(suiteOf(pageList).filter(([, folder]) => folder !== 'course').map(([name]) => name));
+  const entries = JSON.parse(readFileSync(printed, 'latin1')).filter(({ program }) => suite.has(program));
+  if (courseJson !== undefined) {
+    for (const { name, dialogues } of JSON.parse(readFileSync(courseJson, 'utf8')).exercises) {
+      if (dialogues.length > 0) {
+        entries.push({ program: name, dialogues: dialogues.map(({ input, output, typed }) => ({ input, output, typed })) });
+      }
+    }
+  }
+  writeFileSync(out, `${JSON.stringify(entries)}\n`);
+}
+
 const [command, ...rest] = process.argv.slice(2);
 if (command === 'list' && rest.length === 3) {
   list(...rest);
+} else if (command === 'dialogues' && (rest.length === 3 || rest.length === 4)) {
+  await dialoguesOfPage(...rest);
 } else if (command === 'prepare' && rest.length === 2) {
   prepare(...rest);
 } else if (command === 'check' && (rest.length === 3 || rest.length === 4)) {
