@@ -1,4 +1,4 @@
-// Check: the program the source pane shows (the original beside the prebuilt program, the
+// Check, under the source: the program the source pane shows (the original beside the prebuilt program, the
 // editor's text, or a learner's own program) run through every dialogue of the exercise chosen
 // beside the button (check-runner.js), offline, each said passed or failed, and a failure shown
 // beside the dialogue, line by line, the first line that differs marked (dialogue-check.js). The
@@ -59,10 +59,8 @@ export class Checks {
   // Check beside the program shown, against itself when it has dialogues; the results of another
   // program's check gone.
   showShown(program) {
-    const { check, checkBar, checkAgainst, checkResults } = this.elements;
-    const ready = program !== null && this.exercises.size > 0;
-    check.hidden = !ready;
-    checkBar.hidden = !ready;
+    const { checkBar, checkAgainst, checkResults } = this.elements;
+    checkBar.hidden = program === null || this.exercises.size === 0;
     if (program !== null && this.exercises.has(program.name)) {
       checkAgainst.value = program.name;
     }

@@ -121,9 +121,10 @@ test('the status is one polite live region, in every state a run goes through', 
   const runs = new RunPage(page);
   // A live region is announced only while it stays the same element, shown and not off.
   const status = () => page.page.evaluate(() => {
-    // The terminal and the editor have live regions of their own, for what they show.
+    // The terminal, the editor and a check's results have live regions of their own, for what
+    // they show.
     const regions = Array.from(document.querySelectorAll('[role="status"], [role="alert"], [role="log"], [aria-live]'))
-      .filter((element) => element.closest('#terminal, #editor, #stepping') === null);
+      .filter((element) => element.closest('#terminal, #editor, #stepping, #check-results') === null);
     const region = document.getElementById('status-text');
     window.firstStatus ??= region;
     return {
