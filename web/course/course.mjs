@@ -210,7 +210,7 @@ function prepare(source, out) {
   const { text, encoding } = decode(readFileSync(source));
   const named = Buffer.from(`#line 1 ${JSON.stringify(path.resolve(source))}\n`);
   mkdirSync(path.dirname(out), { recursive: true });
-  writeFileSync(out, Buffer.concat([named, compiled(text, encoding)]));
+  writeFileSync(out, Buffer.concat([named, compiled(text, encoding).bytes]));
 }
 
 async function dialoguesOfPage(inputs, pageList, out, courseJson) {
