@@ -97,6 +97,8 @@ test('Check: the exercise as it is passes; a learner\'s program fails where it d
   });
   const shownRows = await page.evaluate(() => document.querySelectorAll('#check-dialogues tbody tr').length);
   assert.equal(shownRows, 3, 'the second dialogue shown whole, its answers echoed');
+  // The results, their table and its marked row, as a screen reader reads them.
+  assert.deepEqual(await opened.axeViolations(), []);
 
   assert.deepEqual(await opened.takeProblems(), []);
 });

@@ -241,7 +241,9 @@ test('web/serve on a port in use, 8080 when none is given, names the option and 
   const other = await freePort();
   for (const [port, command, args, named] of [[8080, 'web/serve', [], 'web/serve'],
     [other, 'web/serve', [String(other)], 'web/serve'], [8080, 'run', ['--web'], './run --web'],
-    [other, 'run', ['--web', String(other)], './run --web']]) {
+    [other, 'run', ['--web', String(other)], './run --web'],
+    [other, 'run', ['--web', '--course', path.join(ROOT, 'tests/course'), String(other)], './run --web'],
+    [other, 'web/serve', ['--course', path.join(ROOT, 'tests/course'), String(other)], 'web/serve']]) {
     const holder = await hold(port);
     try {
       const { code, output } = await runScript(command, args);
@@ -254,4 +256,8 @@ test('web/serve on a port in use, 8080 when none is given, names the option and 
   const { code, output } = await runScript('web/serve', ['80a']);
   assert.equal(code, 2);
   assert.equal(output, 'web/serve [PORT]: PORT is a number from 1 to 65535, not "80a".\n');
+  // A course folder that is not there: nothing is built or served.
+  const missing = await runScript('web/serve', ['--course', '/no/such/course']);
+  assert.equal(missing.code, 2);
+  assert.equal(missing.output, 'web/serve --course DIR: there is no folder /no/such/course\n');
 });
