@@ -50,6 +50,8 @@ export class EditCompile {
       throw new CompileErrors(result.errors);
     }
     run.edit.steps = result.steps;
+    // A stepped run's reports are read in the encoding its source was compiled in.
+    run.edit.compiledIn = result.encoding ?? 'utf-8';
     if (shown) {
       pane.showProblems(run.program, result.warnings, 'warnings');
       const key = result.warnings === '' ? 'compiler.compiled' : 'compiler.compiledWithWarnings';
@@ -70,14 +72,14 @@ export class EditCompile {
     if (!run.program.own && !run.program.windows) {
       return this.compiler.compile(file, run.edit.source, run.cancel.signal, { stepping });
     }
-    const { bytes, replaced } = compiled(run.edit.source, run.program.encoding ?? 'utf-8');
+    const { bytes, replaced, encoding } = compiled(run.edit.source, run.program.encoding ?? 'utf-8');
     const result = await this.compiler.compile(file, bytes, run.cancel.signal, { own: true, stepping });
     const told = replaced.map(({ character, line, column }) => `${file}:${line}:${column}: warning: ` +
       `${text('compiler.notInCodePage', { character, code: codeOf(character) })}\n`).join('');
     // The lines the compiler quotes, as the learner wrote them.
     const messages = (written) => told + readableQuotes(written, run.edit.source, bytes);
     return result.errors === undefined
-      ? { ...result, warnings: messages(result.warnings) }
+      ? { ...result, warnings: messages(result.warnings), encoding }
       : { ...result, errors: messages(result.errors) };
   }
 }

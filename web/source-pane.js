@@ -238,8 +238,7 @@ export class SourcePane {
     this.steppingView = new SteppingView(source, highlighted, {
       text: run.edit.source,
       steps: run.edit.steps,
-      // A learner's own program is compiled in its file's encoding (edit-compile.js).
-      encoding: run.program.own ? run.program.encoding : 'utf-8',
+      encoding: run.edit.compiledIn,
       highlight: (source) => hljs.highlight(source, { language: 'cpp' }).value,
       onInterrupt: () => run.interrupt('Stop'),
     });

@@ -184,7 +184,7 @@ function lenient1251(text) {
 
 // The bytes the compiler gets for the text of a program saved in `encoding`, as a compiler on
 // Windows would read them, and the characters of its literals that had to become "?"
-// ({bytes, replaced}): a Windows-1251 program as its bytes; a UTF-8 one (typed in the page, or a
+// ({bytes, replaced, encoding}, the encoding they are in): a Windows-1251 program as its bytes; a UTF-8 one (typed in the page, or a
 // UTF-8 file) that does not switch the console to UTF-8 in Windows-1251 too, its literals as
 // the console shows and reads them, a character that code page lacks "?" (in a comment, or in a
 // literal with a warning). One that switches it to UTF-8 in UTF-8, without a byte order mark.
@@ -192,7 +192,7 @@ function lenient1251(text) {
 export function compiled(text, encoding) {
   const source = lowerCaseIncludes(text);
   if (encoding === 'windows-1251' || (/[^\x00-\x7f]/.test(source) && !WANTS_UTF8.test(source))) {
-    return lenient1251(source);
+    return { ...lenient1251(source), encoding: 'windows-1251' };
   }
-  return { bytes: new TextEncoder().encode(source), replaced: [] };
+  return { bytes: new TextEncoder().encode(source), replaced: [], encoding: 'utf-8' };
 }

@@ -322,10 +322,11 @@ test("a learner's class and vectors in the view, on a phone too; after Stop the 
   await opened.page.waitForSelector('#editor .cm-content');
   await runs.pasteSource('#include <iostream>\n#include <string>\n#include <vector>\nusing namespace std;\n' +
     'struct Point {\n    int x, y;\n    string name;\n};\nvector<int> many(150, 7);\nint main() {\n' +
-    '    Point p{1, 2, "A"};\n    vector<Point> all = {p, p};\n    int n;\n    cin >> n;\n' +
+    '    Point p{1, 2, "A"};\n    vector<Point> all = {p, p};\n    string word = "дума";\n    int n;\n' +
+    '    cin >> n;\n' +
     '    cout << p.x + n << endl;\n}\n');
   await step(11);
-  await nextUntil(14);
+  await nextUntil(15);
   const shown = () => opened.page.evaluate(() => {
     const cell = (name) => [...document.querySelectorAll('#step-variables tbody tr')]
       .find((row) => row.cells[0].textContent === name).cells[1];
@@ -333,6 +334,8 @@ test("a learner's class and vectors in the view, on a phone too; after Stop the 
     return {
       keyword: document.querySelector('#step-source li[data-line="5"] code .hljs-keyword')?.textContent,
       point: cell('p').querySelector('summary .line').textContent,
+      // Compiled in Windows-1251, as the console shows it, and read so.
+      word: cell('word').textContent,
       all: folds('all'),
       many: cell('many').querySelector('summary').textContent,
       elements: cell('many').querySelectorAll(':scope > details > ul > li').length,
@@ -342,6 +345,7 @@ test("a learner's class and vectors in the view, on a phone too; after Stop the 
   const before = await shown();
   assert.equal(before.keyword, 'struct');
   assert.equal(before.point, '{x = 1, y = 2, name = "A"}');
+  assert.equal(before.word, '"дума"');
   assert.deepEqual(before.all, [true, false, false]);
   assert.match(before.many, /^150 elements \{7, 7, .*…\}$/);
   assert.deepEqual([before.elements, before.more], [101, true]);
@@ -350,7 +354,7 @@ test("a learner's class and vectors in the view, on a phone too; after Stop the 
     document.getElementById('status').dataset.state === 'at-step');
   const after = await shown();
   assert.deepEqual([after.elements, after.more], [150, false]);
-  assert.deepEqual((await view()).current, [14]);
+  assert.deepEqual((await view()).current, [15]);
 
   await opened.page.setViewport({ width: 390, height: 844 });
   await opened.page.waitForFunction(() => window.innerWidth <= 490);

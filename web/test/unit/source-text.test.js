@@ -56,6 +56,9 @@ test("the compiler gets a Windows program's bytes as a compiler on Windows reads
   for (const [what, text, encoding, bytes] of cases) {
     assert.equal(hex(compiled(text, encoding).bytes), hex(bytes), what);
   }
+  // What the bytes are in, as a stepped run's reports are read.
+  assert.deepEqual(cases.map(([, text, encoding]) => compiled(text, encoding).encoding),
+    ['windows-1251', 'windows-1251', 'windows-1251', 'utf-8', 'utf-8', 'windows-1251', 'utf-8']);
 });
 
 // As Visual Studio compiles a UTF-8 source for a 1251 console: a character of a literal that the
