@@ -385,10 +385,21 @@ export function steppingCopy(source, ast, file) {
         conditionHook(inner[1], lineOf(bare(inner[1].range.begin).offset), scope);
         break;
       }
-      case 'CXXForRangeStmt':
-        hook(node, scope, wrap);
-        statement(inner.at(-1), [...scope, ...declared(inner.at(-2))], true, node);
+      case 'CXXForRangeStmt': {
+        // A range's loop stops at its head at each pass, with the element taken (an empty range's
+        // loop, then, not at all).
+        const body = inner.at(-1);
+        const within = [...scope, ...declared(inner.at(-2))];
+        const passes = body?.range !== undefined && !inMacro(body.range.begin);
+        hook(node, scope, wrap, !passes);
+        if (passes) {
+          edits.push({ at: body.range.begin.offset, order: 1,
+            text: `{ if (__step_stops(${line})) ${call(line, within)}; ` });
+          edits.push({ at: statementEnd(source, body), order: 0, text: ' }' });
+        }
+        statement(body, within, true, node);
         break;
+      }
       case 'SwitchStmt':
         hook(node, scope, wrap);
         statement(inner.at(-1), scope, true, node);

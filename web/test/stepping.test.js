@@ -473,6 +473,26 @@ int main() {
     },
   },
   {
+    name: "a range's loop stops at its head at each pass, with the element",
+    source: `#include <iostream>
+#include <vector>
+int main() {
+  std::vector<int> values{3, 4};
+  int total = 0;
+  for (int value : values)
+    total += value;
+  for (int value : std::vector<int>{}) total -= value;
+  std::cout << total << std::endl;
+}
+`,
+    at: [6, 8],
+    check: (stops) => {
+      assert.deepEqual(lineOfStops(stops), [4, 6, 6]);
+      assert.deepEqual(stops.slice(1).map((stop) => `${valueOf(stop, 'value')} ${valueOf(stop, 'total')}`),
+        ['3 0', '4 3']);
+    },
+  },
+  {
     name: 'a declaration after a case, a structured binding, argc and argv',
     source: `#include <iostream>
 #include <utility>
