@@ -1,7 +1,7 @@
-// Programs stepped as the page steps them: compiled by the page's compiler (its @yowasp/clang,
-// under Node.js here) from their stepping copy, with the precompiled header of the standard
-// headers the page builds, and run with a scripted learner at their stops (stepped-run.js). Run
-// after the web build (node --test test/stepping.test.js, in web/).
+// Programs stepped as the page steps them: built for stepping by the page's own compiler worker
+// (its @yowasp/clang, under Node.js here), and run by the page's own runtime with a scripted
+// learner at their stops (stepped-run.js). Run after the web build (node --test
+// test/stepping.test.js, in web/).
 import assert from 'node:assert/strict';
 import { readdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
@@ -9,7 +9,7 @@ import { before, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 import { PRECOMPILED } from '../precompiled.js';
 import { steppingCopy } from '../stepping-copy.js';
-import { steppedRun, valueOf } from './stepped-run.js';
+import { compile, steppedRun, valueOf } from './stepped-run.js';
 
 const ROOT = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..');
 const BUILD = path.join(ROOT, 'build/web');
@@ -76,18 +76,20 @@ before(async () => {
   }
 });
 
-const LINK = ['-Wl,--whole-archive', '/exercise/lib/libconsole.a', '-Wl,--no-whole-archive', '-o',
-  '/exercise/program.wasm'];
-
-// The stepping build of `source` (bytes) as `file`, as the page's compiler worker makes it.
+// The stepping build of `source` (bytes) as `file`, by the page's compiler worker: {wasm, lines,
+// functions, milliseconds}.
 const builds = new Map();
 const steppingBuild = (file, source, own = false) => {
   if (!builds.has(file)) {
-    builds.set(file, build(file, source, own));
+    builds.set(file, compile(file, source, { own, stepping: true })
+      .then(({ wasm, steps, milliseconds }) => ({ wasm, ...steps, milliseconds })));
   }
   return builds.get(file);
 };
-async function build(file, source, own) {
+
+// The size of the syntax tree the page's compiler writes of `source` for its stepping copy, with
+// the stepping build's precompiled header, and the copy made of it.
+async function treeOfStepping(file, source, own = false) {
   const common = own
     ? [...flags.language, '-I/exercise/windows', '-I/exercise/include', '-include-pch', OWN_PCH, '-w']
     : [...flags.language, '-I/exercise/include', '-include-pch', STEPPING_PCH, '-w'];
@@ -96,25 +98,21 @@ async function build(file, source, own) {
     treeOf(file, source));
   assert.equal(dump.errors, '');
   const dumped = performance.now();
-  const copy = steppingCopy(source.toString('latin1'), JSON.parse(dump.output.toString()), file);
-  const copied = performance.now();
-  const built = await clang([...common, '-include', '/exercise/include/stepping.h', file, ...LINK,
-    ...flags.link, ...(own ? ['/exercise/lib/libwindows.a'] : [])],
-  treeOf(file, Buffer.from(copy.text, 'latin1')));
-  assert.equal(built.errors, '');
-  const milliseconds = { dump: dumped - started, copy: copied - dumped, compile: performance.now() - copied };
-  return { wasm: built.files.exercise['program.wasm'], ...copy, treeBytes: dump.output.length, milliseconds };
+  steppingCopy(source.toString('latin1'), JSON.parse(dump.output.toString()), file);
+  return { treeBytes: dump.output.length, milliseconds: { dump: dumped - started, copy: performance.now() - dumped } };
 }
 
 const exercise = (name) => readFileSync(path.join(ROOT, name));
 
 test('numeral-writer stepped to its read, 1994 given, then run to its end', async (t) => {
-  const { wasm, lines, treeBytes, milliseconds } = await steppingBuild('numeral_writer.cpp',
+  const { wasm, lines, milliseconds } = await steppingBuild('numeral_writer.cpp',
     exercise('roman/numeral_writer.cpp'));
+  const tree = await treeOfStepping('numeral_writer.cpp', exercise('roman/numeral_writer.cpp'));
   // The tree of the program alone, without the declarations of the standard headers and the console's.
-  assert.ok(treeBytes < 1e6, `${treeBytes} bytes of tree`);
-  t.diagnostic(`the syntax tree: ${(treeBytes / 1e6).toFixed(1)} MB; ` +
-    Object.entries(milliseconds).map(([what, ms]) => `${what} ${ms.toFixed(0)} ms`).join(', '));
+  assert.ok(tree.treeBytes < 1e6, `${tree.treeBytes} bytes of tree`);
+  t.diagnostic(`the syntax tree: ${(tree.treeBytes / 1e6).toFixed(1)} MB; ` +
+    Object.entries(tree.milliseconds).map(([what, ms]) => `${what} ${ms.toFixed(0)} ms`).join(', ') +
+    `; the stepping build in the compiler worker ${milliseconds.toFixed(0)} ms`);
   assert.ok(lines.includes(27) && lines.includes(33));
   const run = await steppedRun(wasm, {
     input: '1994\n',
@@ -231,15 +229,13 @@ int main() {
 }
 `);
   const { wasm } = await steppingBuild('loop.cpp', source);
-  const plain = await clang([...flags.language, '-I/exercise/include', '-include-pch',
-    `/exercise/pch/${PRECOMPILED.standard.name}.pch`, 'loop.cpp', ...LINK, ...flags.link],
-  treeOf('loop.cpp', source));
+  const plain = await compile('loop.cpp', source);
   const timed = async (module, answer) => {
     const started = performance.now();
     const run = await steppedRun(module, { answer });
     return { ...run, milliseconds: performance.now() - started };
   };
-  const normal = await timed(plain.files.exercise['program.wasm'], () => assert.fail('a stop'));
+  const normal = await timed(plain.wasm, () => assert.fail('a stop'));
   const stepped = await timed(wasm, () => ({ command: 'run' }));
   assert.equal(stepped.output, normal.output);
   assert.equal(stepped.stops.length, 1);
@@ -283,7 +279,7 @@ int main() {
 });
 
 test("a learner's own program on the whole library, <bits/stdc++.h>, stepped with its values", async (t) => {
-  const { wasm, treeBytes } = await steppingBuild('own.cpp', Buffer.from(`#include <bits/stdc++.h>
+  const source = Buffer.from(`#include <bits/stdc++.h>
 #include <windows.h>
 using namespace std;
 int main() {
@@ -295,7 +291,9 @@ int main() {
   cout << total << endl;
   system("pause");
 }
-`), true);
+`);
+  const { wasm } = await steppingBuild('own.cpp', source, true);
+  const { treeBytes } = await treeOfStepping('own.cpp', source, true);
   t.diagnostic(`the syntax tree: ${(treeBytes / 1e3).toFixed(0)} kB`);
   assert.ok(treeBytes < 1e6, `${treeBytes} bytes of tree`);
   const run = await steppedRun(wasm, { answer: () => ({ command: 'run', breakpoints: [8] }) });
@@ -305,14 +303,8 @@ int main() {
   assert.match(run.output, /^7\n/);
 });
 
-// Built to run, as Run builds a learner's own program (its warnings aside).
-async function runBuild(file, source) {
-  const built = await clang([...flags.language, '-w', '-I/exercise/windows', '-I/exercise/include', '-include-pch',
-    `/exercise/pch/${PRECOMPILED.standard.name}.pch`, file, ...LINK, ...flags.link, '/exercise/lib/libwindows.a'],
-  treeOf(file, source));
-  assert.equal(built.errors, '');
-  return built.files.exercise['program.wasm'];
-}
+// Built to run, as Run builds a learner's own program.
+const runBuild = async (file, source) => (await compile(file, source, { own: true })).wasm;
 
 // Learner's programs, one construct each: built for stepping and continued (with the breakpoints
 // `at`), each prints what it prints built to run, byte for byte; `check(stops)` then looks at the
