@@ -51,6 +51,9 @@ decides "the icons' renderer by its package alone" web \
   "clang++-22 node npm cmake ninja python3" "lld-22"
 decides "the three browsers by their commands" browsers "locales" \
   "chromium firefox-esr WebKitWebDriver xvfb-run" ""
+decides "a course and its checks need Node.js beside what running needs" "run course" "" "" \
+  "g++ cmake ninja-build nodejs"
+decides "a course with node from elsewhere needs nothing more" "run course" "" "g++ cmake ninja node" ""
 decides "a library only by its package" tests "" "g++ cmake ninja gtest clang++" "libgtest-dev"
 decides "Wine's 64-bit part only by its package" windows "wine" "wine cmake ninja" "g++-mingw-w64-x86-64 wine64"
 decides "the Windows leg needs no native compiler" windows "" "" \
