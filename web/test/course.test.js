@@ -29,6 +29,11 @@ test.after(() => server?.close());
 const WRONG_SIGN = '#include <iostream>\n#include <cstdlib>\nusing namespace std;\n\nint main() {\n' +
   '    int a, b;\n    cout << "Enter a: ";\n    cin >> a;\n    cout << "Enter b: ";\n    cin >> b;\n' +
   '    cout << "Sum: " << abs(a) + b << endl;\n    return 0;\n}\n';
+// A learner's own sum, with C's stdio, as the dialogues have it.
+const PASSES = '#include <stdio.h>\n\nint main() {\n    int a, b;\n    printf("Enter a: ");\n' +
+  '    scanf("%d", &a);\n    printf("Enter b: ");\n    scanf("%d", &b);\n    printf("Sum: %d\\n", a + b);\n' +
+  '    return 0;\n}\n';
+
 // Asks for a third number where a is not negative, and never ends where it is.
 const ASKS_OR_LOOPS = '#include <iostream>\nusing namespace std;\n\nint main() {\n    int a, b, c = 0;\n' +
   '    cout << "Enter a: ";\n    cin >> a;\n    cout << "Enter b: ";\n    cin >> b;\n    if (a >= 0) {\n' +
@@ -78,7 +83,7 @@ test('the course\'s exercises are listed beside the suite\'s, and run prebuilt b
   assert.deepEqual(await opened.takeProblems(), []);
 });
 
-test('Check: the exercise as it is passes; a learner\'s program fails where it differs, or as it ends', async () => {
+test('Check: the exercise as it is passes; an edit fails where it differs; a learner\'s own program passes', async () => {
   const { page } = opened;
   await opened.choose('sum-two');
   assert.deepEqual(await check('sum-two'), {
@@ -99,6 +104,18 @@ test('Check: the exercise as it is passes; a learner\'s program fails where it d
   assert.equal(shownRows, 3, 'the second dialogue shown whole, its answers echoed');
   // The results, their table and its marked row, as a screen reader reads them.
   assert.deepEqual(await opened.axeViolations(), []);
+
+  // A program of the learner's own (New program), checked against the exercise chosen beside
+  // Check: it passes.
+  await opened.openList();
+  await page.click('#new-program');
+  await page.waitForFunction(() => window.exercisePage.editor() !== null);
+  await runs.pasteSource(PASSES);
+  assert.deepEqual(await check('sum-two'), {
+    summary: '2 of 2 dialogues passed.',
+    dialogues: ['Dialogue 1: passed.', 'Dialogue 2: passed.'],
+    marked: [],
+  });
 
   assert.deepEqual(await opened.takeProblems(), []);
 });
