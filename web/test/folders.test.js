@@ -78,7 +78,8 @@ test('a score table written with ofstream and fopen is listed, opened, kept over
 
   await page.reload();
   await page.waitForSelector('body[data-ready="true"]');
-  await page.waitForFunction(() => document.querySelectorAll('#folder-files li').length === 2);
+  await page.waitForFunction(() => document.querySelectorAll('#folder-files li').length === 2 &&
+    window.exercisePage.editor() !== null);
   const second = await pressRun(['reading']);
   await answer('Maria', 7);
   await runs.waitForRun(second.run - 1, ['ended']);
