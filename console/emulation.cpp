@@ -496,6 +496,39 @@ bool errors_redirected(std::string_view command) {
   return parsed(command).errors_redirected;
 }
 
+namespace {
+
+// Whether "mode" is given a console window's size, which the terminal keeps as it is: "con
+// cols=N lines=M" (either, in either order; "con:" too) or "N,M".
+bool window_size(std::string_view argument) {
+  const auto number = [](std::string_view digits) {
+    return !digits.empty() && digits.size() <= 5 &&
+           digits.find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  std::string_view rest = trimmed(argument);
+  if (rest.substr(0, 3) == "con") {
+    rest.remove_prefix(rest.substr(0, 4) == "con:" ? 4 : 3);
+    bool sized = false;
+    while (!(rest = trimmed(rest)).empty()) {
+      const std::string_view word = rest.substr(0, rest.find_first_of(" \t"));
+      rest.remove_prefix(word.size());
+      const std::size_t equals = word.find('=');
+      const std::string_view key = word.substr(0, equals);
+      if (equals == std::string_view::npos || (key != "cols" && key != "lines") ||
+          !number(word.substr(equals + 1))) {
+        return false;
+      }
+      sized = true;
+    }
+    return sized;
+  }
+  const std::size_t comma = rest.find(',');
+  return comma != std::string_view::npos && number(trimmed(rest.substr(0, comma))) &&
+         number(trimmed(rest.substr(comma + 1)));
+}
+
+}  // namespace
+
 Outcome run_command(std::string_view text) {
   detail::flush_output();
   const Command command = parsed(text);
@@ -522,6 +555,8 @@ Outcome run_command(std::string_view text) {
     set_typed_code_page(code_page);
   } else if (name == "color") {
     return set_colours(argument);
+  } else if (name == "mode") {
+    return window_size(lower(argument)) ? Outcome::done : Outcome::failed;
   } else {
     return Outcome::unknown;
   }

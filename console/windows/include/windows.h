@@ -1,7 +1,9 @@
 // The Windows console functions a program written for a Windows console uses, for that program
 // to compile unchanged and run as on Windows where there is no Windows: its code pages, colours,
-// title and cursor, and Sleep, given their effects by the console layer. Only these names are
-// declared; any other Windows name stays an error where the program uses it. As on Windows,
+// title and cursor, Sleep, Beep and MessageBox, given their effects by the console layer. The
+// Windows names such programs use that this console does not have are declared unavailable, so
+// that the compiler says so where the program uses one; any other stays an error there. As on
+// Windows,
 // <cstdlib> comes with it, and with it system(), which the layer carries out ("pause", "cls",
 // "chcp 1251", "color 0A", "title ...").
 #pragma once
@@ -15,6 +17,7 @@ typedef int BOOL;
 typedef unsigned int UINT;
 typedef short SHORT;
 typedef const char* LPCSTR;
+typedef void* HWND;
 
 #define TRUE 1
 #define FALSE 0
@@ -63,7 +66,129 @@ BOOL WINAPI SetConsoleTitleA(LPCSTR title);
 
 // Shows what was written so far, then waits so many milliseconds.
 void WINAPI Sleep(DWORD milliseconds);
+// A tone of the frequency (in hertz) for so many milliseconds: the terminal's bell and the wait.
+BOOL WINAPI Beep(DWORD frequency, DWORD milliseconds);
+// The milliseconds since the computer started, as a game times its turns with.
+DWORD WINAPI GetTickCount(void);
+
+// A message box with its text, its caption and the buttons of `type` (MB_OK, MB_YESNO, ...):
+// the button chosen (IDOK, IDYES, ...). On a terminal the caption and the text are written and
+// the choice is a key.
+int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 
 }  // extern "C"
 
 #define SetConsoleTitle SetConsoleTitleA
+#define MessageBox MessageBoxA
+
+#define MB_OK 0x0
+#define MB_OKCANCEL 0x1
+#define MB_ABORTRETRYIGNORE 0x2
+#define MB_YESNOCANCEL 0x3
+#define MB_YESNO 0x4
+#define MB_RETRYCANCEL 0x5
+#define MB_ICONHAND 0x10
+#define MB_ICONQUESTION 0x20
+#define MB_ICONEXCLAMATION 0x30
+#define MB_ICONASTERISK 0x40
+#define MB_ICONERROR MB_ICONHAND
+#define MB_ICONSTOP MB_ICONHAND
+#define MB_ICONWARNING MB_ICONEXCLAMATION
+#define MB_ICONINFORMATION MB_ICONASTERISK
+#define MB_DEFBUTTON1 0x0
+#define MB_DEFBUTTON2 0x100
+#define MB_DEFBUTTON3 0x200
+#define MB_APPLMODAL 0x0
+#define MB_SYSTEMMODAL 0x1000
+#define MB_TASKMODAL 0x2000
+#define MB_SETFOREGROUND 0x10000
+#define MB_TOPMOST 0x40000
+#define IDOK 1
+#define IDCANCEL 2
+#define IDABORT 3
+#define IDRETRY 4
+#define IDIGNORE 5
+#define IDYES 6
+#define IDNO 7
+
+// Windows names a console program uses that this console does not have: a use of one is a
+// compile error at its line that says so.
+#define EXERCISES_NOT_HERE(name) \
+  __attribute__((unavailable("this console does not have this Windows name")))
+#define EXERCISES_NO_FUNCTION(name) extern "C" int name(...) EXERCISES_NOT_HERE(name)
+#define EXERCISES_NO_TYPE(name) \
+  struct EXERCISES_NOT_HERE(name) name {}
+
+EXERCISES_NO_FUNCTION(SetConsoleMode);
+EXERCISES_NO_FUNCTION(GetConsoleMode);
+EXERCISES_NO_FUNCTION(GetConsoleScreenBufferInfo);
+EXERCISES_NO_FUNCTION(SetConsoleScreenBufferSize);
+EXERCISES_NO_FUNCTION(SetConsoleWindowInfo);
+EXERCISES_NO_FUNCTION(SetConsoleCursorInfo);
+EXERCISES_NO_FUNCTION(GetConsoleCursorInfo);
+EXERCISES_NO_FUNCTION(FillConsoleOutputCharacterA);
+EXERCISES_NO_FUNCTION(FillConsoleOutputCharacter);
+EXERCISES_NO_FUNCTION(FillConsoleOutputAttribute);
+EXERCISES_NO_FUNCTION(ReadConsoleInputA);
+EXERCISES_NO_FUNCTION(ReadConsoleInput);
+EXERCISES_NO_FUNCTION(WriteConsoleA);
+EXERCISES_NO_FUNCTION(WriteConsole);
+EXERCISES_NO_FUNCTION(WriteConsoleOutputCharacterA);
+EXERCISES_NO_FUNCTION(WriteConsoleOutputCharacter);
+EXERCISES_NO_FUNCTION(FlushConsoleInputBuffer);
+EXERCISES_NO_FUNCTION(SetConsoleCtrlHandler);
+EXERCISES_NO_FUNCTION(SetCurrentConsoleFontEx);
+EXERCISES_NO_FUNCTION(GetCurrentConsoleFontEx);
+EXERCISES_NO_FUNCTION(GetConsoleWindow);
+EXERCISES_NO_FUNCTION(ShowWindow);
+EXERCISES_NO_FUNCTION(MoveWindow);
+EXERCISES_NO_FUNCTION(SetWindowPos);
+EXERCISES_NO_FUNCTION(GetSystemMetrics);
+EXERCISES_NO_FUNCTION(GetAsyncKeyState);
+EXERCISES_NO_FUNCTION(GetKeyState);
+EXERCISES_NO_FUNCTION(QueryPerformanceCounter);
+EXERCISES_NO_FUNCTION(QueryPerformanceFrequency);
+EXERCISES_NO_FUNCTION(GetLocalTime);
+EXERCISES_NO_FUNCTION(GetSystemTime);
+EXERCISES_NO_FUNCTION(CreateThread);
+EXERCISES_NO_FUNCTION(WaitForSingleObject);
+EXERCISES_NO_FUNCTION(CloseHandle);
+EXERCISES_NO_FUNCTION(CreateFileA);
+EXERCISES_NO_FUNCTION(CreateFile);
+EXERCISES_NO_FUNCTION(ReadFile);
+EXERCISES_NO_FUNCTION(WriteFile);
+EXERCISES_NO_FUNCTION(GetLastError);
+EXERCISES_NO_FUNCTION(ExitProcess);
+EXERCISES_NO_FUNCTION(GetModuleHandleA);
+EXERCISES_NO_FUNCTION(GetModuleHandle);
+EXERCISES_NO_FUNCTION(PlaySoundA);
+EXERCISES_NO_FUNCTION(PlaySound);
+EXERCISES_NO_FUNCTION(MessageBoxW);
+EXERCISES_NO_TYPE(CONSOLE_SCREEN_BUFFER_INFO);
+EXERCISES_NO_TYPE(CONSOLE_CURSOR_INFO);
+EXERCISES_NO_TYPE(CONSOLE_FONT_INFOEX);
+EXERCISES_NO_TYPE(INPUT_RECORD);
+EXERCISES_NO_TYPE(SMALL_RECT);
+EXERCISES_NO_TYPE(SYSTEMTIME);
+EXERCISES_NO_TYPE(LARGE_INTEGER);
+EXERCISES_NO_TYPE(RECT);
+enum {
+  VK_BACK EXERCISES_NOT_HERE(VK_BACK) = 0x08,
+  VK_TAB EXERCISES_NOT_HERE(VK_TAB) = 0x09,
+  VK_RETURN EXERCISES_NOT_HERE(VK_RETURN) = 0x0D,
+  VK_ESCAPE EXERCISES_NOT_HERE(VK_ESCAPE) = 0x1B,
+  VK_SPACE EXERCISES_NOT_HERE(VK_SPACE) = 0x20,
+  VK_LEFT EXERCISES_NOT_HERE(VK_LEFT) = 0x25,
+  VK_UP EXERCISES_NOT_HERE(VK_UP) = 0x26,
+  VK_RIGHT EXERCISES_NOT_HERE(VK_RIGHT) = 0x27,
+  VK_DOWN EXERCISES_NOT_HERE(VK_DOWN) = 0x28,
+  ENABLE_ECHO_INPUT EXERCISES_NOT_HERE(ENABLE_ECHO_INPUT) = 0x4,
+  ENABLE_LINE_INPUT EXERCISES_NOT_HERE(ENABLE_LINE_INPUT) = 0x2,
+  ENABLE_VIRTUAL_TERMINAL_PROCESSING EXERCISES_NOT_HERE(ENABLE_VIRTUAL_TERMINAL_PROCESSING) = 0x4,
+  SW_HIDE EXERCISES_NOT_HERE(SW_HIDE) = 0,
+  SW_MAXIMIZE EXERCISES_NOT_HERE(SW_MAXIMIZE) = 3,
+};
+
+#undef EXERCISES_NO_TYPE
+#undef EXERCISES_NO_FUNCTION
+#undef EXERCISES_NOT_HERE
