@@ -62,7 +62,7 @@ copy(${GENERATED}/credits.h ${SITE}/library/include/credits.h)
 copy(${CONSOLE_DIR}/wasi/fstream ${SITE}/library/include/fstream)
 # Windows' names for a program of one's own: their headers, and the library linked after the layer.
 copy(${WINDOWS_LIBRARY} ${SITE}/library/libwindows.a)
-foreach(header windows.h conio.h bits/stdc++.h)
+foreach(header windows.h conio.h bits/stdc++.h microsoft_crt.h stdafx.h pch.h)
   copy(${CONSOLE_DIR}/windows/include/${header} ${SITE}/library/windows/${header})
 endforeach()
 

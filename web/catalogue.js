@@ -512,8 +512,37 @@ export const TEXTS = Object.freeze({
     bg: 'Стекът на програмата {name} свърши: извикванията ѝ се вложиха {depth} нива.',
   },
   'run.trap': {
-    en: "{name} stopped abnormally, with an error (a trap; see the browser's console).",
-    bg: 'Програмата {name} спря аварийно, с грешка (trap; виж конзолата на браузъра).',
+    en: "{name} stopped abnormally, with an error{where} (a trap; see the browser's console).",
+    bg: 'Програмата {name} спря аварийно, с грешка{where} (trap; виж конзолата на браузъра).',
+  },
+  'run.divisionByZero': {
+    en: '{name} stopped: an integer was divided by zero{where}.',
+    bg: 'Програмата {name} спря: цяло число беше разделено на нула{where}.',
+  },
+  'run.divisionOverflow': {
+    en: '{name} stopped: an integer division overflowed (the smallest int divided by -1){where}.',
+    bg: 'Програмата {name} спря: целочислено деление препълни (най-малкото int, разделено на -1){where}.',
+  },
+  'run.outOfBounds': {
+    en: "{name} stopped: it reached memory that is not its own (an index far out of an array's bounds, " +
+      'or a bad pointer){where}.',
+    bg: 'Програмата {name} спря: достъпи памет, която не е нейна (индекс далеч извън границите на ' +
+      'масив или невалиден указател){where}.',
+  },
+  'run.aborted': {
+    en: '{name} stopped: it was ended by abort(){where}; what it wrote last says why.',
+    bg: 'Програмата {name} спря: прекратена с abort(){where}; последното, което написа, казва защо.',
+  },
+  'box.ok': { en: 'OK', bg: 'OK' },
+  'box.cancel': { en: 'Cancel', bg: 'Отказ' },
+  'box.abort': { en: 'Abort', bg: 'Прекрати' },
+  'box.retry': { en: 'Retry', bg: 'Опитай пак' },
+  'box.ignore': { en: 'Ignore', bg: 'Пренебрегни' },
+  'box.yes': { en: 'Yes', bg: 'Да' },
+  'box.no': { en: 'No', bg: 'Не' },
+  'run.inFunction': {
+    en: ', in {function}',
+    bg: ', във функцията {function}',
   },
   'run.loadError': {
     en: '{name} could not be loaded ({problem}).',
@@ -606,9 +635,11 @@ export const TEXTS = Object.freeze({
   },
   'compiler.exceptions': {
     en: "this program uses C++ exceptions (try, throw or catch), which the page's C++ does not have: its " +
-      'runtime is built without them. Without them, the program runs here.',
+      'runtime is built without them. With them, the program runs on a computer with ./run FILE.cpp; ' +
+      'without them, it runs here.',
     bg: 'тази програма използва изключения на C++ (try, throw или catch), които C++ на страницата няма: ' +
-      'библиотеката ѝ е компилирана без тях. Без тях програмата се изпълнява тук.',
+      'библиотеката ѝ е компилирана без тях. С тях програмата се изпълнява на компютър с ./run ФАЙЛ.cpp; ' +
+      'без тях — тук.',
   },
   'check.button': {
     en: 'Check',

@@ -19,16 +19,22 @@ const FLAGS = @EXERCISES_COMPILER_FLAGS@;
 const PRECOMPILED_FILES = @EXERCISES_PRECOMPILED_FILES@;
 // The compiler's warnings are shown, and the program runs all the same: an edited exercise gets
 // the suite's own warnings, a learner's own program those of a first course's compiler, and
-// Windows' headers (windows.h, conio.h, bits/stdc++.h) over the console layer. Its Windows-1251
-// text stays as it is in its strings, as on Windows.
+// Windows' headers (windows.h, conio.h, bits/stdc++.h, Visual Studio's stdafx.h and pch.h) over
+// the console layer, with Microsoft's checked functions (scanf_s, ...) declared as Windows' C
+// runtime declares them, and a narrowing in braces (COORD c = { x, y };) a warning, as there.
+// Its Windows-1251 text stays as it is in its strings, as on Windows.
 const EXERCISE_FLAGS = [...FLAGS.language, ...FLAGS.warning.filter((flag) => flag !== '-Werror'),
   '-fno-color-diagnostics', '-I/exercise/include'];
 const OWN_FLAGS = [...FLAGS.language, '-Wall', '-Wextra', '-Wno-invalid-source-encoding', '-fno-color-diagnostics',
-  '-I/exercise/windows', '-I/exercise/include'];
+  '-Wno-error=c++11-narrowing', '-I/exercise/windows', '-I/exercise/include', '-include', '/exercise/windows/microsoft_crt.h'];
 const LINK_FLAGS = ['-Wl,--whole-archive', '/exercise/lib/libconsole.a', '-Wl,--no-whole-archive', ...FLAGS.link];
-const OWN_LINK_FLAGS = [...LINK_FLAGS, '/exercise/lib/libwindows.a'];
+// A learner's program keeps its functions' names, by which a fault names the function it
+// happened in; and the library's report of an exception it cannot throw is replaced by the
+// Windows names' own.
+const OWN_LINK_FLAGS = [...LINK_FLAGS.filter((flag) => flag !== '-Wl,--strip-all'),
+  '-Wl,-u,_ZNSt3__222__libcpp_verbose_abortEPKcz', '/exercise/lib/libwindows.a'];
 const HEADERS = ['console.h', 'code_page_tables.h', 'credits.h', 'stepping.h', 'fstream'];
-const WINDOWS_HEADERS = ['windows.h', 'conio.h', 'bits/stdc++.h'];
+const WINDOWS_HEADERS = ['windows.h', 'conio.h', 'bits/stdc++.h', 'microsoft_crt.h', 'stdafx.h', 'pch.h'];
 
 const site = new URL('./', import.meta.url);
 const decoder = new TextDecoder();

@@ -18,8 +18,14 @@ export const ProgramMessage = Object.freeze({
   KEYS_WAITING: 'keys-waiting', // it asks whether a key is waiting; the page replies [1] or [0]
   END_KEYS: 'end-keys', // it takes lines again
   OUT_OF_MEMORY: 'out-of-memory', // the program found no more memory, and ends
+  BEEP: 'beep', // {frequency, milliseconds}: a tone (Windows' Beep), which the program waits out
+  // {text, caption, kind}: a message box (Windows' MessageBox, `kind` its MB_ type); the page
+  // replies with the button chosen, a byte (IDOK 1, IDCANCEL 2, ... IDNO 7)
+  MESSAGE_BOX: 'message-box',
   EXIT: 'exit', // {status}: the program has ended with this exit status
-  FAILED: 'failed', // {message, reason}: it stopped with an error ('trap', 'stack' or 'load')
+  // {message, reason, where}: it stopped with an error ('stack', 'load', or a fault: 'division',
+  // 'overflow', 'bounds', 'abort' or 'trap'), in the program's function `where` when it is known
+  FAILED: 'failed',
   // A program built for stepping is at a step: {report}, the bytes of its report (stepping.h);
   // the page replies with the command (a byte: 0 Into, 1 Next, 2 Out, 3 Continue) and then a byte
   // a line, from line 0, 1 where a breakpoint is set.

@@ -5,6 +5,7 @@
 // (`write(bytes)`), and what wants no answer is told (`tell(message)`). The messages are those of
 // messages.js. A program given a folder (`files`) runs in it: what it writes there is told.
 import { WASI, WASIProcExit, Fd, wasi, Directory, File, PreopenDirectory } from './vendor/wasi/index.js';
+import { faultOf, faultyFunction, functionNames } from './faults.js';
 import { ProgramMessage as Message } from './messages.js';
 
 // The program's standard input, output and error: a terminal, or (`redirected`) what a file or
@@ -105,12 +106,19 @@ const CHANGING = ['fd_write', 'fd_pwrite', 'fd_filestat_set_size', 'fd_allocate'
 const CREATES = wasi.OFLAGS_CREAT | wasi.OFLAGS_TRUNC;
 
 // What the console layer asks of the page beside WASI: the pause's wait for one key, the keys a
-// program takes itself (conio's _getch and _kbhit), a step of a program built for stepping, and
-// word that the program has run out of memory (it then ends). `memory()` is the program's memory;
-// a reply is at most `largest` bytes. A stepped program says where it keeps the depth of its
-// calls (`stepping.depthAt`).
+// program takes itself (conio's _getch and _kbhit), a step of a program built for stepping, word
+// that the program has run out of memory (it then ends), and for a program of one's own Windows'
+// Beep (a tone; the program waits for its end itself) and MessageBox (a dialog: the button chosen,
+// as Windows numbers it). `memory()` is the program's memory; a reply is at most `largest` bytes.
+// A stepped program says where it keeps the depth of its calls (`stepping.depthAt`).
+const utf8 = new TextDecoder();
 function terminalCalls(memory, { ask, tell }, largest, stepping) {
+  const textAt = (pointer, size) => utf8.decode(new Uint8Array(memory().buffer, pointer >>> 0, size >>> 0).slice());
   return {
+    beep: (frequency, milliseconds) => tell({ type: Message.BEEP, frequency: frequency >>> 0,
+      milliseconds: milliseconds >>> 0 }),
+    message_box: (text, textSize, caption, captionSize, kind) => ask({ type: Message.MESSAGE_BOX,
+      text: textAt(text, textSize), caption: textAt(caption, captionSize), kind: kind >>> 0 })[0] ?? 0,
     begin_key_wait: () => tell({ type: Message.BEGIN_KEY_WAIT }),
     read_key: () => {
       ask({ type: Message.READ_KEY });
@@ -205,7 +213,8 @@ function reasonOf(error, instance) {
 }
 
 // Runs `module` with `args` and `environment` to its end: {status} (its exit status), or
-// {reason, message} when it stopped with an error ('trap', 'stack') or could not start ('load'),
+// {reason, message, where} when it stopped with an error ('stack', or a fault: faultOf's kinds, in
+// the function `where` when it is known) or could not start ('load'),
 // with `depth`, how deep its calls went, for a stepped program whose calls ran out of stack.
 // A reply the program asks for is at most `largestReply` bytes. With `files` (pairs of a path and
 // its bytes) the program runs in a folder of them, and its files are told (Message.FILES) when it
@@ -224,6 +233,7 @@ export async function runProgram(module,
   // error go straight from its memory to `write`, without the copies of the general call.
   const stepping = { depthAt: null }; // where a stepped program keeps the depth of its calls
   let instance;
+  let compiled;
   const memory = () => instance.exports.memory;
   const calls = { ...runtime.wasiImport };
   // The arguments' sizes in bytes, as args_get writes them (UTF-8), not in characters: a name
@@ -282,6 +292,7 @@ export async function runProgram(module,
       terminal: terminalCalls(memory, { ask, tell }, largestReply, stepping),
     });
     instance = made instanceof WebAssembly.Instance ? made : made.instance;
+    compiled = made instanceof WebAssembly.Instance ? module : made.module;
   } catch (error) {
     return { reason: 'load', message: String(error?.message ?? error) };
   }
@@ -289,12 +300,14 @@ export async function runProgram(module,
     return { status: runtime.start(instance) };
   } catch (error) {
     if (!(error instanceof WASIProcExit)) {
+      const message = String(error?.message ?? error);
       const reason = reasonOf(error, instance);
-      const ended = { reason, message: String(error?.message ?? error) };
-      // A stepped program keeps the depth of its calls (stepping.h); any other says 0.
-      const depth = reason === 'stack' && stepping.depthAt !== null
-        ? new DataView(memory().buffer).getInt32(stepping.depthAt, true) : 0;
-      return depth > 0 ? { ...ended, depth } : ended;
+      if (reason === 'stack') {
+        // A stepped program keeps the depth of its calls (stepping.h); any other says 0.
+        const depth = stepping.depthAt !== null ? new DataView(memory().buffer).getInt32(stepping.depthAt, true) : 0;
+        return depth > 0 ? { reason, message, depth } : { reason, message };
+      }
+      return { reason: faultOf(message), message, where: faultyFunction(error, functionNames(compiled)) };
     }
     return { status: error.code };
   } finally {

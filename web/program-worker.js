@@ -32,6 +32,7 @@ onmessage = async ({ data: start }) => {
     largestReply: channel.reply.length,
   });
   postMessage(ended.status === undefined
-    ? { type: Message.FAILED, reason: ended.reason, message: ended.message, depth: ended.depth }
+    ? { type: Message.FAILED, reason: ended.reason, message: ended.message, depth: ended.depth,
+        where: ended.where ?? null }
     : { type: Message.EXIT, status: ended.status });
 };

@@ -17,6 +17,9 @@ const how = (by) => (by === 'Stop' ? text('button.stop') : by);
 // A failed run's detail: how it failed, or that and (a stepped program's calls that ran out of
 // stack) how deep they went.
 const failureOf = (detail) => (typeof detail === 'object' && detail !== null ? detail : { failure: detail });
+// How a run that failed says why, by its kind of failure.
+const FAILED = { memory: 'run.outOfMemory', stack: 'run.outOfStack', division: 'run.divisionByZero',
+  overflow: 'run.divisionOverflow', bounds: 'run.outOfBounds', abort: 'run.aborted' };
 
 // What a run says in each state, given the state's detail: [the key of its text (or a function
 // of the detail that gives it), the key when the run is of an edited exercise (none: the same),
@@ -32,11 +35,14 @@ const SAYS = {
   ended: [(status) => (status === 0 ? 'run.ended' : 'run.endedWithStatus'), null, (status) => ({ status })],
   interrupted: [(by) => (by === 'Stop' ? 'run.stopped' : 'run.interrupted'), null,
     (by) => ({ stop: how(by) })],
+  // (A fault's detail may name the function it happened in, `where`.)
   failed: [(detail) => {
     const { failure, depth } = failureOf(detail);
-    return depth !== undefined && failure === 'stack' ? 'run.outOfStackAt'
-      : ({ memory: 'run.outOfMemory', stack: 'run.outOfStack' })[failure] ?? 'run.trap';
-  }, null, (detail) => ({ depth: failureOf(detail).depth })],
+    return depth !== undefined && failure === 'stack' ? 'run.outOfStackAt' : FAILED[failure] ?? 'run.trap';
+  }, null, (detail) => {
+    const { depth, where } = failureOf(detail);
+    return { depth, where: where ? text('run.inFunction', { function: where }) : '' };
+  }],
   'load-error': ['run.loadError', null,
     (problem) => ({ problem: typeof problem === 'function' ? problem() : problem })],
   'compile-error': ['run.compileError', 'run.compileErrorEdited'],

@@ -5,6 +5,7 @@
 import { RingReader, LENGTH, REPLY, SHARED_BYTES, views } from './channel.js';
 import { text } from './catalogue.js';
 import { ProgramMessage as Message } from './messages.js';
+import { closeMessageBox, playTone, showMessageBox } from './windows-host.js';
 
 // The output the terminal is given ahead of its drawing, at most (in bytes), in pieces of at most
 // PIECE: the terminal draws a piece at a time and lets the page answer between pieces, so the
@@ -57,12 +58,16 @@ const WAITS = {
   [Message.READ_KEYS]: { state: 'key', until: (run, { size }) => run.discipline.calls.readKeys(size),
     reply: (keys) => keys },
   [Message.STEP]: { state: null, until: (run, { report }) => run.onStep(report), reply: (reply) => reply },
+  [Message.MESSAGE_BOX]: { state: null, until: (run, box) => showMessageBox(box), reply: (id) => new Uint8Array([id]) },
 };
 
+const TOLD_FAULTS = new Set(['division', 'overflow', 'bounds', 'abort']);
+
 // How a run ended, as `onEnd` is told it: {status} when the program ended (its exit status),
-// {interrupted: true} when terminate() ended it, else {failure, message} with failure 'trap',
+// {interrupted: true} when terminate() ended it, else {failure, message, where} with failure
 // 'stack' (its calls went deeper than its stack; a stepped program says how deep, `depth`),
-// 'memory' (it ran out of memory) or 'load' (this page could not run it).
+// 'memory' (it ran out of memory), 'load' (this page could not run it) or a fault ('division',
+// 'overflow', 'bounds', 'abort', 'trap'), in the program's function `where` when it is known.
 export class ProgramRun {
   // Starts `module` as the program `name` on `discipline`. `onEnd(outcome)` is told how it ended
   // once everything it wrote is on the screen; `onState(state)` whether it runs ('running'),
@@ -153,12 +158,15 @@ export class ProgramRun {
       case Message.OUT_OF_MEMORY:
         this.outOfMemory = true;
         break;
+      case Message.BEEP:
+        playTone(message.frequency, message.milliseconds);
+        break;
       case Message.EXIT:
         this.end(this.outOfMemory ? { failure: 'memory' } : { status: message.status });
         break;
       case Message.FAILED:
         this.end({ failure: this.outOfMemory ? 'memory' : message.reason, message: message.message,
-          depth: message.depth });
+          depth: message.depth, where: message.where ?? null });
         break;
     }
   }
@@ -203,7 +211,9 @@ export class ProgramRun {
     }
     this.over = true;
     this.worker.terminate();
-    if (outcome.message !== undefined) {
+    closeMessageBox();
+    // A fault the status line tells in words is not the browser console's.
+    if (outcome.message !== undefined && !TOLD_FAULTS.has(outcome.failure)) {
       console.error(`The program stopped with an error: ${outcome.message}`);
     }
     // Told once the terminal has drawn all that came before.

@@ -98,6 +98,11 @@ const INCLUDE = /^([ \t]*#[ \t]*include[ \t]*)(<[^>\n]*>|"[^"\n]*")/gm;
 const lowerCaseIncludes = (text) =>
   text.replace(INCLUDE, (_, directive, name) => directive + name.replace(/[A-Z]/g, (letter) => letter.toLowerCase()));
 
+// Visual Studio takes "void main()"; the compiler here, as the standard, wants int: the line
+// becomes "int  main()", its columns kept.
+const VOID_MAIN = /^([ \t]*)void([ \t]+main[ \t]*\()/gm;
+const intMain = (text) => text.replace(VOID_MAIN, '$1int $2');
+
 // A program that asks for a UTF-8 console (SetConsoleOutputCP(65001), CP_UTF8) writes UTF-8.
 const WANTS_UTF8 = /65001|CP_UTF8/;
 
@@ -188,9 +193,9 @@ function lenient1251(text) {
 // UTF-8 file) that does not switch the console to UTF-8 in Windows-1251 too, its literals as
 // the console shows and reads them, a character that code page lacks "?" (in a comment, or in a
 // literal with a warning). One that switches it to UTF-8 in UTF-8, without a byte order mark.
-// In every case with the names of its headers in lower case.
+// In every case with the names of its headers in lower case, and a "void main()" as "int  main()".
 export function compiled(text, encoding) {
-  const source = lowerCaseIncludes(text);
+  const source = intMain(lowerCaseIncludes(text));
   if (encoding === 'windows-1251' || (/[^\x00-\x7f]/.test(source) && !WANTS_UTF8.test(source))) {
     return { ...lenient1251(source), encoding: 'windows-1251' };
   }

@@ -163,6 +163,20 @@ int scan_checked(Source& source, const char* format, std::va_list arguments) {
   return assigned;
 }
 
+// The digits of `value` in `radix`: negative only in base 10, else as the unsigned number.
+std::string digits_of(int value, int radix) {
+  std::string text;
+  const bool negative = radix == 10 && value < 0;
+  unsigned int left =
+      negative ? 0U - static_cast<unsigned int>(value) : static_cast<unsigned int>(value);
+  do {
+    text.insert(text.begin(),
+                "0123456789abcdefghijklmnopqrstuvwxyz"[left % static_cast<unsigned int>(radix)]);
+    left /= static_cast<unsigned int>(radix);
+  } while (left != 0);
+  return negative ? "-" + text : text;
+}
+
 }  // namespace
 
 extern "C" {
@@ -298,20 +312,6 @@ int printf_s(const char* format, ...) {
   const int written = std::vprintf(format, arguments);
   va_end(arguments);
   return written;
-}
-
-// The digits of `value` in `radix`: negative only in base 10, else as the unsigned number.
-std::string digits_of(int value, int radix) {
-  std::string text;
-  const bool negative = radix == 10 && value < 0;
-  unsigned int left =
-      negative ? 0U - static_cast<unsigned int>(value) : static_cast<unsigned int>(value);
-  do {
-    text.insert(text.begin(),
-                "0123456789abcdefghijklmnopqrstuvwxyz"[left % static_cast<unsigned int>(radix)]);
-    left /= static_cast<unsigned int>(radix);
-  } while (left != 0);
-  return negative ? "-" + text : text;
 }
 
 errno_t _itoa_s(int value, char* buffer, size_t size, int radix) {

@@ -1,6 +1,7 @@
 // The end of a program of one's own where Windows would end it, told plainly.
 #include "stop.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "descriptors.h"
@@ -9,6 +10,7 @@
 namespace windows_stop {
 
 void tell(std::string_view reason) {
+  std::fflush(nullptr);
   console::detail::flush_output();
   console::detail::finish_console();
   console::descriptors::write_error("\nThe program stopped: ");

@@ -161,11 +161,11 @@ int main() {
   assert.deepEqual(await opened.takeProblems(), []);
 });
 
-test('a Windows call the page does not have is named at its line; exceptions are one message', async () => {
+test('a Windows call the page does not have is named at its line as such; exceptions are one message', async () => {
   const ran = await runOwn(`#include <windows.h>
 
 int main() {
-    MessageBoxA(NULL, "Hello", "Title", 0);
+    SetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), 0);
     try {
         throw 1;
     } catch (int) {
@@ -175,8 +175,9 @@ int main() {
 `, ['compile-error']);
   assert.match(ran.text, /did not compile/);
   const problems = await opened.page.$eval('#problems', (element) => element.textContent);
-  assert.match(problems, /^program(-\d+)?\.cpp:4:5: error: use of undeclared identifier 'MessageBoxA'$/m);
-  assert.match(problems, /^program(-\d+)?\.cpp:5:5: error: this program uses C\+\+ exceptions/m);
+  assert.match(problems,
+    /^program(-\d+)?\.cpp:4:5: error: 'SetConsoleMode' is unavailable: this console does not have this Windows name$/m);
+  assert.match(problems, /^program(-\d+)?\.cpp:5:5: error: this program uses C\+\+ exceptions.*\.\/run FILE\.cpp/m);
   assert.doesNotMatch(problems, /exceptions disabled/);
   await opened.page.waitForSelector('#editor .cm-lintRange-error');
   assert.deepEqual(await opened.takeProblems(), []);
@@ -263,4 +264,143 @@ int main() {
   assert.match(problems, /^program(-\d+)?\.cpp:5:26: error: use of undeclared identifier 'otvet'$/m);
   assert.match(problems, /^ {4}5 \| {5}cout << "Ответ: " << otvet << endl;\n {6}\| {26}\^~*$/m);
   assert.deepEqual(await opened.takeProblems(), []);
+});
+
+test("Visual Studio's habits: void main, stdafx.h, the _s functions with their sizes, COORD of ints, mode", async () => {
+  const { run } = await runOwn(`#include "stdafx.h"
+#include <stdio.h>
+#include <string.h>
+#include <stdlib.h>
+#include <windows.h>
+
+void main()
+{
+\tsystem("mode con cols=100 lines=30");
+\tchar name[8];
+\tint age;
+\tprintf_s("Name and age:\\n");
+\tint got = scanf_s("%s %d", name, (unsigned)sizeof(name), &age);
+\tchar line[40];
+\tsprintf_s(line, "%s is %d", name, age);
+\tprintf("%d: %s\\n", got, line);
+\tchar copy[20];
+\tstrcpy_s(copy, sizeof(copy), name);
+\tstrcat_s(copy, " ok");
+\tchar hex[10];
+\t_itoa_s(255, hex, 16);
+\tprintf("%s %s\\n", copy, hex);
+\tint x = 3, y = 4;
+\tCOORD c = { x, y };
+\tprintf("%d %d %d\\n", c.X, c.Y, system("mode 80,25"));
+\tstrcpy_s(copy, "a text longer than twenty");
+\tprintf("not here\\n");
+}
+`, ['reading']);
+  await opened.waitForEnding('Name and age:');
+  await opened.type('Ivan 17');
+  await opened.press('Enter');
+  const said = await opened.waitForEnd();
+  assert.equal(await opened.screen(), 'Name and age:\nIvan 17\n2: Ivan is 17\n' +
+    'Ivan ok ff\n3 4 0\n\nThe program stopped: strcpy_s was given a buffer of 20 characters for a text of 25.');
+  assert.match(said, /has ended with status 3\.$/);
+  // The narrowing is a warning, and the program ran.
+  assert.equal((await runs.waitForRun(run - 1, ['ended'])).state, 'ended');
+  assert.deepEqual(await opened.takeProblems(), []);
+});
+
+test('MessageBox is a dialog whose buttons answer it by keys; Beep plays its tone', async () => {
+  await opened.page.evaluate(() => {
+    window.tones = [];
+    const start = OscillatorNode.prototype.start;
+    OscillatorNode.prototype.start = function (...rest) {
+      window.tones.push(this.frequency.value);
+      return start.apply(this, rest);
+    };
+  });
+  await runOwn(`#include <iostream>
+#include <windows.h>
+using namespace std;
+
+int main() {
+    Beep(523, 200);
+    int answer = MessageBox(NULL, "Играем ли още?", "Игра", MB_YESNO | MB_ICONQUESTION);
+    cout << (answer == IDYES ? "Yes" : answer == IDNO ? "No" : "?") << endl;
+    answer = MessageBoxA(NULL, "Done", "Game", MB_OKCANCEL | MB_DEFBUTTON2);
+    cout << answer << endl;
+    return 0;
+}
+`, ['running']);
+  await opened.page.waitForSelector('#message-box[open]');
+  const box = () => opened.page.$eval('#message-box', (dialog) => ({
+    caption: dialog.querySelector('h2').textContent,
+    text: dialog.querySelector('p').textContent,
+    buttons: [...dialog.querySelectorAll('button')].map((button) => button.textContent),
+    focused: document.activeElement.textContent,
+  }));
+  assert.deepEqual(await box(), { caption: '❓ Игра', text: 'Играем ли още?', buttons: ['Yes', 'No'], focused: 'Yes' });
+  await opened.page.keyboard.press('Tab');
+  await opened.page.keyboard.press('Enter');
+  await opened.waitForEnding('No');
+  await opened.page.waitForSelector('#message-box[open]');
+  assert.deepEqual(await box(), { caption: 'Game', text: 'Done', buttons: ['OK', 'Cancel'], focused: 'Cancel' });
+  await opened.page.keyboard.press('Escape');
+  assert.match(await opened.waitForEnd(), /has ended\.$/);
+  assert.equal(await opened.screen(), 'No\n2');
+  assert.deepEqual(await opened.page.evaluate(() => window.tones), [523]);
+  assert.deepEqual(await opened.takeProblems(), []);
+});
+
+// A fault at run time is told as such, with the learner's function it happened in (as it was
+// compiled: a small function the compiler put into its caller is the caller).
+test('a division by zero, memory out of bounds and an exception the page cannot throw are told plainly', async () => {
+  const cases = [
+    // (What it wrote after its last line is lost with it: the layer's buffer is not written out.)
+    ['1 0', / stopped: an integer was divided by zero, in main\.$/, ''],
+    ['2 3', / stopped: it reached memory that is not its own .*, in fill\.$/, ''],
+    ['3 0', / stopped: it was ended by abort\(\), in digits; what it wrote last says why\.$/,
+      '\nThe program stopped: an exception std::invalid_argument ("stoi: no conversion") was thrown, which ' +
+      'the page cannot catch: C++ here has no exceptions (./run FILE.cpp runs the program with them)'],
+  ];
+  for (const [input, status, said] of cases) {
+    await runOwn(`#include <iostream>
+#include <string>
+using namespace std;
+
+int scores[4];
+
+void fill(int* numbers, int count) {
+    for (int k = 0; k < count; ++k) {
+        numbers[k * 100000000] = k;
+        cout << k << ' ';
+    }
+}
+
+int digits(const string& text) {
+    int number = stoi(text);
+    cout << "read " << number << endl;
+    return number;
+}
+
+int main() {
+    int choice = 0, number = 0;
+    cout << "1. Divide 2. Fill 3. Digits" << endl;
+    cin >> choice >> number;
+    if (choice == 1) {
+        cout << "100 / " << number << " = ";
+        cout << 100 / number << endl;
+    }
+    if (choice == 2) fill(scores, number);
+    if (choice == 3) cout << digits("abc") + number << endl;
+    if (choice == 4) fill(scores, number + 1);
+    if (choice == 5) cout << digits("42") + number << endl;
+    return 0;
+}
+`, ['reading']);
+    await opened.waitForEnding('Digits');
+    await opened.type(input);
+    await opened.press('Enter');
+    assert.match(await opened.waitForEnd(), status, input);
+    assert.equal(await opened.screen(), `1. Divide 2. Fill 3. Digits\n${input}\n${said}`.replace(/\n$/, ''), input);
+    assert.deepEqual(await opened.takeProblems(), [], input);
+  }
 });

@@ -93,3 +93,15 @@ test('the names of headers are in lower case, at the same length; nothing else i
   assert.equal(new TextDecoder().decode(compiled(source, 'utf-8').bytes), wanted);
   assert.equal(new TextDecoder('windows-1251').decode(compiled(`${source}// Ы\n`, 'windows-1251').bytes), `${wanted}// Ы\n`);
 });
+
+test('"void main()", which Visual Studio takes, is compiled as int, its columns kept', () => {
+  for (const [source, expected] of [
+    ['void main()\n{\n}\n', 'int  main()\n{\n}\n'],
+    ['  void  main (void) {\n', '  int   main (void) {\n'],
+    ['void mainMenu();\nvoid main() {}\n', 'void mainMenu();\nint  main() {}\n'],
+    ['// void main() is old\n', '// void main() is old\n'],
+    ['int main() {}\n', 'int main() {}\n'],
+  ]) {
+    assert.equal(Buffer.from(compiled(source, 'utf-8').bytes).toString(), expected, source);
+  }
+});
