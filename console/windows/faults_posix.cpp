@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <ucontext.h>
 #include <unistd.h>
 
 #include <cxxabi.h>
@@ -87,7 +88,7 @@ bool own_file(const std::string& place) {
 // ", in FUNCTION at FILE:LINE" for the innermost of `frames` (return addresses, innermost first)
 // that is the program's own, or ", in FUNCTION" without its debugging information; empty when
 // nothing is known.
-std::string place_of(void* const* frames, int count) {
+std::string place_of(void* const* frames, int count, const void* exact = nullptr) {
   Dl_info self{};
   if (::dladdr(reinterpret_cast<void*>(&place_of), &self) == 0 || self.dli_fname == nullptr) {
     return "";
@@ -102,10 +103,12 @@ std::string place_of(void* const* frames, int count) {
     Dl_info info{};
     if (::dladdr(frames[k], &info) != 0 && info.dli_fbase == self.dli_fbase) {
       char address[32];
-      // A return address is just past its call: the call is the byte before it.
+      // A return address is just past its call: the call is the byte before it. The faulting
+      // instruction's own address is `exact`.
+      const std::uintptr_t before = frames[k] == exact ? 0 : 1;
       std::snprintf(
           address, sizeof address, "0x%jx",
-          static_cast<std::uintmax_t>(reinterpret_cast<std::uintptr_t>(frames[k]) - base - 1));
+          static_cast<std::uintmax_t>(reinterpret_cast<std::uintptr_t>(frames[k]) - base - before));
       command.emplace_back(address);
     }
   }
@@ -143,7 +146,20 @@ std::string place_of(void* const* frames, int count) {
   return function_only;
 }
 
-void on_fault(int signal_number, siginfo_t* info, void*) {
+// The address of the instruction that faulted, from the signal's context.
+const void* faulting_instruction(void* context) {
+  const auto* machine = &static_cast<const ucontext_t*>(context)->uc_mcontext;
+#if defined(__x86_64__)
+  return reinterpret_cast<const void*>(machine->gregs[REG_RIP]);
+#elif defined(__aarch64__)
+  return reinterpret_cast<const void*>(machine->pc);
+#else
+  static_cast<void>(machine);
+  return nullptr;
+#endif
+}
+
+void on_fault(int signal_number, siginfo_t* info, void* context) {
   void* frames[64];
   const int count = ::backtrace(frames, 64);
   std::string reason;
@@ -157,7 +173,7 @@ void on_fault(int signal_number, siginfo_t* info, void*) {
   } else {
     reason = "it ran an instruction that is no instruction";
   }
-  windows_stop::tell(reason + place_of(frames, count) + ".");
+  windows_stop::tell(reason + place_of(frames, count, faulting_instruction(context)) + ".");
   std::_Exit(128 + signal_number);
 }
 

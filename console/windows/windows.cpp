@@ -105,7 +105,9 @@ int message_box_on_terminal(LPCSTR text, LPCSTR caption, UINT type) {
     const int key = console::emulation::read_key_code(false);
     if (key == 224 || key == 0) {
       console::emulation::read_key_code(false);  // the second code of a special key
-    } else if (key == 13 || key == '\n') {
+    } else if (key == '\n') {
+      // The end of a line read before, which Windows' box never sees (Enter gives 13).
+    } else if (key == 13) {
       answer = &default_button;
     } else if (key == 27 || key < 0) {
       answer = escape != nullptr ? escape : &default_button;

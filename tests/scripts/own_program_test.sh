@@ -97,8 +97,60 @@ cp "$here/../own/unsupported.cpp" 'no console mode.cpp'
 got=$("$BASH" "$own_program" build 'no console mode.cpp' 2>&1)
 status=$?
 [ "$status" -ne 0 ] || fail "a build error ended with status 0"
-[[ $got == *"no console mode.cpp:5:"*SetConsoleMode* ]] || fail "the compiler's message: $got"
+[[ $got == *"no console mode.cpp:5:"*SetConsoleMode*"is unavailable: this console does not have this Windows name"* ]] ||
+  fail "the compiler's message: $got"
 [ ! -e 'build/own/no console mode/no console mode' ] || fail "a program that did not compile is there"
+
+# Visual Studio's habits: void main, stdafx.h, the checked functions with their buffers' sizes, a
+# COORD of ints (a warning), mode; a copy that does not fit ends the program as Windows ends it,
+# with a line that says why.
+cp "$here/../own/visual_studio.cpp" visual_studio.cpp
+got=$(printf 'Ivan 17\n' | "$BASH" "$own_program" build visual_studio.cpp 2>"$work/err"; echo ".$?")
+same "visual_studio.cpp" "Name and age: 2: Ivan is 17
+Ivan ok ff
+3 4 0
+.3" "$got"
+same "visual_studio.cpp's error" "
+The program stopped: strcpy_s was given a buffer of 20 characters for a text of 25." \
+  "$(tail -n 2 "$work/err")"
+got=$(printf 'Ivanushka 17\n' | "$BASH" "$own_program" build visual_studio.cpp 2>/dev/null | head -1)
+same "scanf_s of a word longer than its buffer" "Name and age: 0:  is 17" "${got/is [0-9]*/is 17}"
+
+# Faults at run time: what happened, in which function and at which line of the program, after
+# what it wrote; the status a shell gives the signal, or Windows' abort's. (The error is a
+# pattern: where a compiler puts the function into its caller, the caller is named.)
+cp "$here/../own/faults.cpp" faults.cpp
+while IFS='|' read -r input shown error status; do
+  got=$(printf '%s\n' "$input" | "$BASH" "$own_program" build faults.cpp 2>"$work/err"; echo ".$?")
+  same "faults.cpp $input" "1. Divide 2. Fill 3. Digits 4. Ask
+$shown.$status" "$got"
+  said=$(tail -n 2 "$work/err")
+  # shellcheck disable=SC2053
+  [[ $said == $'\nThe program stopped: '$error ]] || fail "faults.cpp $input: the error: $said"
+done <<EOF
+1 0|100 / 0 = |an integer was divided by zero, in main at faults.cpp:29.|136
+2 3|0 |it reached memory that is not its own (an index far out of an array's bounds, or a bad pointer), in fill(int*, int) at faults.cpp:12.|139
+3 0||an exception std::invalid_argument ("stoi") was thrown and not caught, in * at faults.cpp:*.|3
+EOF
+
+# The message box on a terminal: its caption, its text, its buttons; N answers No. The beep
+# rings the terminal's bell, and writes nothing into a pipe.
+got=$(printf '4 0\nn' | "$BASH" "$own_program" build faults.cpp 2>/dev/null)
+same "faults.cpp's message box" "1. Divide 2. Fill 3. Digits 4. Ask
+
+Game
+Play again?
+[Yes]  [No]: No
+enough" "$got"
+if script --version 2>/dev/null | grep -q util-linux; then
+  command=$(printf 'LANG=C.UTF-8 LC_ALL= %q %q build faults.cpp' "$BASH" "$own_program")
+  shown=$( (sleep 1; printf '4 0\r'; sleep 1; printf 'n') | script -qec "$command" /dev/null 2>/dev/null | tr -d '\r')
+  [[ $shown == *$'4 0\n\a\nGame\nPlay again?\n[Yes]  [No]: No\nenough'* ]] ||
+    fail "the beep and the message box on a terminal: $(printf '%q' "$shown")"
+  shown=$( (sleep 1; printf '1 0\r'; sleep 1) | script -qec "$command" /dev/null 2>/dev/null | tr -d '\r')
+  [[ $shown == *$'1 0\n100 / 0 = \nThe program stopped: an integer was divided by zero, in main at faults.cpp:29.'* ]] ||
+    fail "a division by zero on a terminal: $(printf '%q' "$shown")"
+fi
 
 # The program's status is the status of the start.
 printf 'int main() { return 3; }\n' >three.cpp
