@@ -120,7 +120,9 @@ same "scanf_s of a word longer than its buffer" "Name and age: 0:  is 17" "${got
 # what it wrote; the status a shell gives the signal, or Windows' abort's. (The error is a
 # pattern: where a compiler puts the function into its caller, the caller is named.)
 cp "$here/../own/faults.cpp" faults.cpp
+# (UndefinedBehaviorSanitizer, in the sanitizers' leg, tells of the division itself first.)
 while IFS='|' read -r input shown error status; do
+  [[ $input == "1 0" && $CXXFLAGS == *undefined* ]] && continue
   got=$(printf '%s\n' "$input" | "$BASH" "$own_program" build faults.cpp 2>"$work/err"; echo ".$?")
   same "faults.cpp $input" "1. Divide 2. Fill 3. Digits 4. Ask
 $shown.$status" "$got"
@@ -147,9 +149,11 @@ if script --version 2>/dev/null | grep -q util-linux; then
   shown=$( (sleep 1; printf '4 0\r'; sleep 1; printf 'n') | script -qec "$command" /dev/null 2>/dev/null | tr -d '\r')
   [[ $shown == *$'4 0\n\a\nGame\nPlay again?\n[Yes]  [No]: No\nenough'* ]] ||
     fail "the beep and the message box on a terminal: $(printf '%q' "$shown")"
-  shown=$( (sleep 1; printf '1 0\r'; sleep 1) | script -qec "$command" /dev/null 2>/dev/null | tr -d '\r')
-  [[ $shown == *$'1 0\n100 / 0 = \nThe program stopped: an integer was divided by zero, in main at faults.cpp:29.'* ]] ||
-    fail "a division by zero on a terminal: $(printf '%q' "$shown")"
+  if [[ $CXXFLAGS != *undefined* ]]; then
+    shown=$( (sleep 1; printf '1 0\r'; sleep 1) | script -qec "$command" /dev/null 2>/dev/null | tr -d '\r')
+    [[ $shown == *$'1 0\n100 / 0 = \nThe program stopped: an integer was divided by zero, in main at faults.cpp:29.'* ]] ||
+      fail "a division by zero on a terminal: $(printf '%q' "$shown")"
+  fi
 fi
 
 # The program's status is the status of the start.
