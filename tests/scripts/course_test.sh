@@ -83,6 +83,18 @@ $(dialogue 2 11): failed: the program waits for more input than the dialogue has
 0 of 2 passed.
 .1" "$(check asks-more; echo ".$?")"
 
+# Cyrillic, written by a program in Windows-1251, against a dialogue in UTF-8.
+got=$("$BASH" "$course_script" --check "$build" "$course/greeting.cpp" greeting "$course" 2>&1)
+same "greeting against its dialogue" "Dialogue 1 of 1 ($(cd "$course" && pwd)/course.txt:20): passed.
+1 of 1 passed." "$got"
+
+# A course that replaces the suite's exercises lists its own alone.
+cp -r "$course" "$work/alone"
+{ printf 'replace: yes\n' && cat "$course/course.txt"; } >"$work/alone/course.txt"
+same "a course in place of the suite's" "   1  sum-two   Sum of two numbers: reads two numbers and prints their sum
+   2  greeting  Поздрав: greets the class in Bulgarian and waits for a key" \
+  "$("$BASH" "$course_script" "$build" "$work/alone" --list)"
+
 # Against one of the suite's exercises, whose dialogue is the suite's table's: its own source
 # passes, a learner's that prints the numeral alone fails at the first line.
 got=$(CXXFLAGS="$CXXFLAGS -I$root/console" "$BASH" "$course_script" --check "$build" "$root/roman/numeral_writer.cpp" numeral-writer 2>/dev/null)

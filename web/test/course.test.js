@@ -120,7 +120,7 @@ test('Check: the exercise as it is passes; an edit fails where it differs; a lea
   assert.deepEqual(await opened.takeProblems(), []);
 });
 
-test('a suite\'s exercise is checked against the suite\'s dialogue table', async () => {
+test('a suite\'s exercise is checked against the suite\'s dialogue table, a course\'s Cyrillic against its own', async () => {
   await opened.choose('radix-trace');
   assert.deepEqual(await check('radix-trace'), {
     summary: '1 of 1 dialogues passed.', dialogues: ['Dialogue 1: passed.'], marked: [],
@@ -130,6 +130,12 @@ test('a suite\'s exercise is checked against the suite\'s dialogue table', async
   const other = await check('radix-trace');
   assert.equal(other.summary, '0 of 1 dialogues passed.');
   assert.match(other.dialogues[0], /^Dialogue 1: failed/);
+  // A course's exercise that writes Cyrillic in Windows-1251, against its dialogue in UTF-8; its
+  // _getch takes the dialogue's key.
+  await opened.choose('greeting');
+  assert.deepEqual(await check('greeting'), {
+    summary: '1 of 1 dialogues passed.', dialogues: ['Dialogue 1: passed.'], marked: [],
+  });
   assert.deepEqual(await opened.takeProblems(), []);
 });
 
