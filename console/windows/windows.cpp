@@ -217,6 +217,43 @@ DWORD WINAPI GetTickCount(void) {
          0xFFFFFFFFUL;
 }
 
+int WINAPI MessageBoxW(HWND owner, const wchar_t* text, const wchar_t* caption, UINT type) {
+  // Each character in UTF-8, then in the console's output code page, as MessageBoxA takes it.
+  const auto narrow = [](const wchar_t* wide, std::string_view otherwise) {
+    if (wide == nullptr) {
+      return std::string(otherwise);
+    }
+    std::string utf8;
+    for (; *wide != L'\0'; ++wide) {
+      const auto code = static_cast<char32_t>(*wide);
+      if (code < 0x80) {
+        utf8 += static_cast<char>(code);
+      } else if (code < 0x800) {
+        utf8 += static_cast<char>(0xC0 | (code >> 6));
+        utf8 += static_cast<char>(0x80 | (code & 0x3F));
+      } else if (code < 0x10000) {
+        utf8 += static_cast<char>(0xE0 | (code >> 12));
+        utf8 += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        utf8 += static_cast<char>(0x80 | (code & 0x3F));
+      } else {
+        utf8 += static_cast<char>(0xF0 | (code >> 18));
+        utf8 += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        utf8 += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        utf8 += static_cast<char>(0x80 | (code & 0x3F));
+      }
+    }
+    std::string converted;
+    console::code_pages::Conversion conversion(console::code_pages::utf8,
+                                               console::emulation::output_code_page());
+    conversion.convert(utf8, converted);
+    conversion.finish(converted);
+    return converted;
+  };
+  const std::string narrow_text = narrow(text, "");
+  const std::string narrow_caption = narrow(caption, "Error");
+  return MessageBoxA(owner, narrow_text.c_str(), narrow_caption.c_str(), type);
+}
+
 int WINAPI MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type) {
   console::detail::flush_output();
   const int chosen = windows_host::message_box(

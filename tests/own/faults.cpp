@@ -1,5 +1,5 @@
 // A menu whose choices fault: an integer divided by zero, an index far out of an array, stoi of
-// a text that is no number; and a message box and a beep.
+// a text that is no number; and a message box (of wide texts too) and a beep.
 #include <iostream>
 #include <string>
 #include <windows.h>
@@ -35,5 +35,6 @@ int main() {
         int answer = MessageBox(NULL, "Play again?", "Game", MB_YESNO | MB_ICONQUESTION);
         cout << (answer == IDYES ? "again" : answer == IDNO ? "enough" : "?") << endl;
     }
+    if (choice == 5) cout << MessageBox(NULL, L"Again?", TEXT(L"Game"), MB_OKCANCEL) << endl;
     return 0;
 }

@@ -144,6 +144,13 @@ Game
 Play again?
 [Yes]  [No]: No
 enough" "$got"
+got=$(printf '5 0\n\033' | "$BASH" "$own_program" build faults.cpp 2>/dev/null)
+same "faults.cpp's message box of wide texts, ended by Escape" "1. Divide 2. Fill 3. Digits 4. Ask
+
+Game
+Again?
+[OK]  [Cancel]: Cancel
+2" "$got"
 if script --version 2>/dev/null | grep -q util-linux; then
   command=$(printf 'LANG=C.UTF-8 LC_ALL= %q %q build faults.cpp' "$BASH" "$own_program")
   shown=$( (sleep 1; printf '4 0\r'; sleep 1; printf 'n') | script -qec "$command" /dev/null 2>/dev/null | tr -d '\r')

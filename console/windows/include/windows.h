@@ -75,11 +75,21 @@ DWORD WINAPI GetTickCount(void);
 // the button chosen (IDOK, IDYES, ...). On a terminal the caption and the text are written and
 // the choice is a key.
 int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+// The same with wide texts (L"..."), as a Unicode project of Visual Studio calls it.
+int WINAPI MessageBoxW(HWND owner, const wchar_t* text, const wchar_t* caption, UINT type);
 
 }  // extern "C"
 
 #define SetConsoleTitle SetConsoleTitleA
-#define MessageBox MessageBoxA
+#define TEXT(quote) quote
+
+// MessageBox takes the texts of either kind.
+inline int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+  return MessageBoxA(owner, text, caption, type);
+}
+inline int MessageBox(HWND owner, const wchar_t* text, const wchar_t* caption, UINT type) {
+  return MessageBoxW(owner, text, caption, type);
+}
 
 #define MB_OK 0x0
 #define MB_OKCANCEL 0x1
@@ -163,7 +173,6 @@ EXERCISES_NO_FUNCTION(GetModuleHandleA);
 EXERCISES_NO_FUNCTION(GetModuleHandle);
 EXERCISES_NO_FUNCTION(PlaySoundA);
 EXERCISES_NO_FUNCTION(PlaySound);
-EXERCISES_NO_FUNCTION(MessageBoxW);
 EXERCISES_NO_FUNCTION(GetConsoleTitleA);
 EXERCISES_NO_FUNCTION(GetConsoleTitle);
 EXERCISES_NO_FUNCTION(SetConsoleDisplayMode);
