@@ -321,10 +321,10 @@ test("a learner's class and vectors in the view, on a phone too; after Stop the 
   await opened.page.click('#new-program');
   await opened.page.waitForSelector('#editor .cm-content');
   await runs.pasteSource('#include <iostream>\n#include <string>\n#include <vector>\nusing namespace std;\n' +
-    'struct Point {\n    int x, y;\n    string name;\n};\nvector<int> many(150, 7);\nint main() {\n' +
+    'struct Point {\n    int x, y;\n    string name;\n};\nvector<int> many(150, 7);\nint main(int argc, char* argv[]) {\n' +
     '    Point p{1, 2, "A"};\n    vector<Point> all = {p, p};\n    string word = "дума";\n    int n;\n' +
     '    cin >> n;\n' +
-    '    cout << p.x + n << endl;\n}\n');
+    '    cout << p.x + n << \' \' << argc << " [" << argv[0] << "]" << endl;\n}\n');
   await step(11);
   await nextUntil(15);
   const shown = () => opened.page.evaluate(() => {
@@ -381,5 +381,12 @@ test("a learner's class and vectors in the view, on a phone too; after Stop the 
       .map((button) => button.id),
   }));
   assert.deepEqual(over, { said: 'The run is over: Step starts it again.', over: 'true', enabled: [] });
+  // Run, as everywhere, gives a program one argument, its name.
+  const { run } = await runs.status();
+  await opened.page.click('#run-edited');
+  await runs.waitForRun(run, ['reading'], COMPILE_MS);
+  await opened.type('2\n');
+  assert.equal(await opened.waitForEnd(), 'program has ended.');
+  assert.match(await opened.screen(), /^3 1 \[[^\]\s]+\]$/m);
   assert.deepEqual(await opened.takeProblems(), []);
 });
