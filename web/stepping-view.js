@@ -57,6 +57,10 @@ function htmlLines(html) {
   return lines;
 }
 
+// One column (a phone, a tablet), as style.css and layout.js have it: the view is above the
+// terminal, and the page is scrolled to it at each stop, so that both are on the screen.
+const ONE_COLUMN = window.matchMedia('(max-width: 84.99rem)');
+
 const element = (tag, properties = {}, children = []) => {
   const made = Object.assign(document.createElement(tag), properties);
   made.append(...children);
@@ -152,6 +156,21 @@ export class SteppingView {
       }
     };
     window.addEventListener('keydown', this.onKey, true);
+    this.resized = new ResizeObserver(() => this.centre());
+    this.resized.observe(this.source);
+  }
+
+  // The current line in the middle of the source's own box, with its neighbours; in one column
+  // the page scrolled to the view, with the terminal below it. Again when the box changes its
+  // size (another layout).
+  centre() {
+    const row = this.rows[this.line - 1];
+    if (row !== undefined && row.hasAttribute('aria-current')) {
+      this.source.scrollTop = row.offsetTop - (this.source.clientHeight - row.offsetHeight) / 2;
+      if (ONE_COLUMN.matches) {
+        window.scrollBy(0, this.view.getBoundingClientRect().top);
+      }
+    }
   }
 
   toggle(line, mark) {
@@ -187,9 +206,7 @@ export class SteppingView {
     const row = this.rows[report.line - 1];
     if (row !== undefined) {
       row.setAttribute('aria-current', 'step');
-      // The line in the middle of the source's own box, with its neighbours: the page itself does
-      // not scroll, so that the terminal stays where it is (on a phone, below the view).
-      this.source.scrollTop = row.offsetTop - (this.source.clientHeight - row.offsetHeight) / 2;
+      this.centre();
     }
     show(this.said, 'step.atLine', { line: report.line, text: (this.lines[report.line - 1] ?? '').trim() });
     this.stack.replaceChildren(...report.stack.map(({ name, line }) =>
@@ -291,6 +308,7 @@ export class SteppingView {
 
   close() {
     this.end();
+    this.resized.disconnect();
     this.view.remove();
   }
 }

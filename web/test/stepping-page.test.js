@@ -386,7 +386,7 @@ test("a learner's class and vectors in the view, on a phone too; after Stop the 
   await opened.page.click('#run-edited');
   await runs.waitForRun(run, ['reading'], COMPILE_MS);
   await opened.type('2\n');
-  assert.equal(await opened.waitForEnd(), 'program has ended.');
-  assert.match(await opened.screen(), /^3 1 \[[^\]\s]+\]$/m);
+  const name = (await opened.waitForEnd()).replace(/ has ended\.$/, '');
+  assert.match(await opened.screen(), new RegExp(`^3 1 \\[${name}\\]$`, 'm'));
   assert.deepEqual(await opened.takeProblems(), []);
 });
