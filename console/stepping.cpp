@@ -263,7 +263,8 @@ void __step_report(int line, const __stepping::Variable* variables) {
   // What the program has written so far is on the screen at each stop, as it is written.
   std::cout.flush();
   std::fflush(stdout);
-  std::size_t scale = 1;  // `more` asks for ten times as many elements of each value
+  // `more` asks for ten times as many elements of each value, up to 100,000 of a container.
+  std::size_t scale = 1;
   for (;;) {
     Out writer;
     writer.limit = 100 * scale;
@@ -300,7 +301,7 @@ void __step_report(int line, const __stepping::Variable* variables) {
         out_call = target_call;
         return;
       case more:
-        if (scale < 100000) {
+        if (scale < 1000) {
           scale *= 10;
         }
         continue;
