@@ -591,3 +591,16 @@ int main() {
     return true;
   });
 });
+
+test("the suite's programs written for a Windows console print the same stepped and run", async () => {
+  // Windows-1251 and Cyrillic, _getch, colours and the console's commands, <bits/stdc++.h>.
+  for (const name of ['greeting.cpp', 'keys.cpp', 'screen.cpp', 'everything.cpp']) {
+    const source = readFileSync(path.join(ROOT, 'tests/own', name));
+    const input = '3\n5\nabc\n1\n2\n0\nq\n\n\n';
+    const { wasm } = await steppingBuild(name, source, true);
+    const stepped = await steppedRun(wasm, { input, answer: () => ({ command: 'run' }) });
+    const run = await steppedRun(await runBuild(name, source), { input, answer: () => assert.fail('a stop') });
+    assert.equal(stepped.output, run.output, name);
+    assert.equal(stepped.stops.length, 1, name);
+  }
+});
