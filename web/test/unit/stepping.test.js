@@ -1,6 +1,7 @@
-// The stepping copy of a program, from Clang's syntax tree of it. The tree in stepping/ is Clang's
-// dump of counter.cpp, made in that folder by
+// The stepping copy of a program, from Clang's syntax tree of it. The trees in stepping/ are
+// Clang's dumps of counter.cpp and learner.cpp, made in that folder by
 //   clang++-22 -std=c++20 -Xclang -ast-dump=json -fsyntax-only counter.cpp >counter.json
+// (and the same for learner.cpp, whose variable-length array is a warning).
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { test } from 'node:test';
@@ -80,4 +81,30 @@ test('each function of the program keeps a frame, those of included files none',
   // A class of the program's own writes its members, private ones too, for the table.
   assert.match(copy.text.split('\n')[7],
     /^ public: void __step_members\(::__stepping::Out& __o\) const \{ __o\.member\("total", this->total\); .*\} \};$/);
+});
+
+test("a learner's macros, loops, globals and variable-length array, each as its line of the copy has it", () => {
+  const learner = readFileSync(new URL('learner.cpp', folder)).toString('latin1');
+  const copied = steppingCopy(learner, JSON.parse(readFileSync(new URL('learner.json', folder), 'utf8')), 'learner.cpp');
+  const lines = copied.text.split('\n');
+  const vla = "__step_var\\(\"a\", 'l', __builtin_addressof\\(\\(a\\)\\[0\\]\\), sizeof \\(a\\) / sizeof \\(a\\)\\[0\\]\\)";
+  const cases = [
+    // The globals declared before main, in its frame.
+    [7, /static constexpr ::__stepping::Variable __step_globals_\[\] = \{__step_var\("n", 'g', __builtin_addressof\(::n\)\), __step_var\("grid", 'g', __builtin_addressof\(::grid\)\), \{\}\};/],
+    // A macro that is a block, under an if: braces around the whole of it and its ';'.
+    [9, /if \(x > y\) \{ if \(__step_stops\(9\)\) __step_pause\(9, [^;]*\); SWAP\(x, y\); \}$/],
+    // A body that is part of what its macro expands to: no stop of its own, no braces.
+    [10, /\); if \(x > 5\) TWO\(x\);$/],
+    // A loop's condition, at each test; a variable-length array by its first element and size.
+    [12, new RegExp(`^  while \\(\\(__step_stops\\(12\\) \\? __step_pause\\(12, .*${vla}\\) : \\(void\\)0\\), x < 4\\) \\{`)],
+    [13, /\} while \(\(__step_stops\(13\) \? __step_pause\(13, .*\) : \(void\)0\), x > 0\);$/],
+    // A range's loop at its head at each pass, the element taken; none before it.
+    [14, /^  for \(int v : grid\) \{ if \(__step_stops\(14\)\) __step_pause\(14, .*__step_var\("v", 'l', __builtin_addressof\(v\)\)\); \{ if/],
+    // A declaration after a case label, in scope after it.
+    [18, /__step_var\("inside", 'l', __builtin_addressof\(inside\)\)\); inside = y;$/],
+  ];
+  for (const [line, pattern] of cases) {
+    assert.match(lines[line - 1], pattern, `line ${line}`);
+  }
+  assert.deepEqual(copied.lines, [8, 9, 10, 11, 12, 13, 14, 15, 17, 18, 19, 21]);
 });
