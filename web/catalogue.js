@@ -819,8 +819,8 @@ export const TEXTS = Object.freeze({
     bg: 'Изпълнението завърши: „Стъпка“ го започва отново.',
   },
   'step.size': {
-    en: '{size} elements',
-    bg: '{size} елемента',
+    en: 'size {size}',
+    bg: 'размер {size}',
   },
   'step.more': {
     en: 'Show more',

@@ -347,7 +347,7 @@ test("a learner's class and vectors in the view, on a phone too; after Stop the 
   assert.equal(before.point, '{x = 1, y = 2, name = "A"}');
   assert.equal(before.word, '"дума"');
   assert.deepEqual(before.all, [true, false, false]);
-  assert.match(before.many, /^150 elements \{7, 7, .*…\}$/);
+  assert.match(before.many, /^size 150 \{7, 7, .*…\}$/);
   assert.deepEqual([before.elements, before.more], [101, true]);
   await opened.page.click('#step-variables button.more');
   await opened.page.waitForFunction(() => document.querySelector('#step-variables button.more') === null &&
