@@ -156,7 +156,9 @@ export class SteppingView {
       }
     };
     window.addEventListener('keydown', this.onKey, true);
-    this.resized = new ResizeObserver(() => this.centre());
+    // After the layout that resized it, so that the scroll is no change inside the observer's
+    // own round (WebKit then reports a loop of it).
+    this.resized = new ResizeObserver(() => requestAnimationFrame(() => this.centre()));
     this.resized.observe(this.source);
   }
 
