@@ -74,14 +74,28 @@ export function ownFunction(linked) {
   return name;
 }
 
+// The functions of the stack of `error` (a trap), innermost first, by the names the linker gave
+// them. The engines name a frame's function by its index (wasm-function[12]) or, JavaScriptCore,
+// by its name (wasm-function[name]); `names` are the module's, by index.
+function stackFunctions(error, names) {
+  return [...String(error?.stack ?? '').matchAll(/wasm-function\[([^\]]+)\]/g)]
+    .map(([, named]) => (/^\d+$/.test(named) ? names.get(Number(named)) : named))
+    .filter((linked) => linked !== undefined);
+}
+
+// The kind of fault the trap `error` is (faultOf's kinds): an unreachable instruction is 'abort'
+// only where the C library's abort() is on the stack (a failed assert, std::terminate), and a trap
+// of the program's own otherwise (__builtin_trap, the end of a function that returns nothing).
+export function faultKind(error, names) {
+  const kind = faultOf(String(error?.message ?? error));
+  return kind === 'abort' && !stackFunctions(error, names).includes('abort') ? 'trap' : kind;
+}
+
 // The function of the program's own that `error` (a trap) happened in, from its stack: the
-// innermost frame whose function is the program's (ownFunction). The engines name a frame's
-// function by its index (wasm-function[12]) or, JavaScriptCore, by its name (wasm-function[name]);
-// `names` are the module's, by index.
+// innermost frame whose function is the program's (ownFunction).
 export function faultyFunction(error, names) {
-  for (const [, named] of String(error?.stack ?? '').matchAll(/wasm-function\[([^\]]+)\]/g)) {
-    const linked = /^\d+$/.test(named) ? names.get(Number(named)) : named;
-    const own = linked === undefined ? null : ownFunction(linked);
+  for (const linked of stackFunctions(error, names)) {
+    const own = ownFunction(linked);
     if (own !== null) {
       return own;
     }

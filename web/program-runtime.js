@@ -5,7 +5,7 @@
 // (`write(bytes)`), and what wants no answer is told (`tell(message)`). The messages are those of
 // messages.js. A program given a folder (`files`) runs in it: what it writes there is told.
 import { WASI, WASIProcExit, Fd, wasi, Directory, File, PreopenDirectory } from './vendor/wasi/index.js';
-import { faultOf, faultyFunction, functionNames } from './faults.js';
+import { faultKind, faultyFunction, functionNames } from './faults.js';
 import { ProgramMessage as Message } from './messages.js';
 
 // The program's standard input, output and error: a terminal, or (`redirected`) what a file or
@@ -307,7 +307,8 @@ export async function runProgram(module,
         const depth = stepping.depthAt !== null ? new DataView(memory().buffer).getInt32(stepping.depthAt, true) : 0;
         return depth > 0 ? { reason, message, depth } : { reason, message };
       }
-      return { reason: faultOf(message), message, where: faultyFunction(error, functionNames(compiled)) };
+      const names = functionNames(compiled);
+      return { reason: faultKind(error, names), message, where: faultyFunction(error, names) };
     }
     return { status: error.code };
   } finally {

@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { faultOf, faultyFunction, functionNames, ownFunction } from '../../faults.js';
+import { faultKind, faultOf, faultyFunction, functionNames, ownFunction } from '../../faults.js';
 
 test("a trap's kind, from the words of V8, SpiderMonkey and JavaScriptCore", () => {
   for (const [message, kind] of [
@@ -97,5 +97,19 @@ test("the function a trap happened in, from V8's, SpiderMonkey's and JavaScriptC
     ['none of its own', '<?>.wasm-function[abort]@[wasm code]\n', null],
   ]) {
     assert.equal(faultyFunction({ stack }, names), own, engine);
+  }
+});
+
+test("an unreachable instruction is abort() only where the C library's abort is on the stack", () => {
+  const names = functionNames(moduleWithNames(['abort', 'average(int, int)', '__original_main']));
+  for (const [stack, message, kind] of [
+    ['    at program.wasm.abort (wasm://wasm/program.wasm-1:wasm-function[0]:0x10)\n' +
+      '    at program.wasm.__original_main (wasm://wasm/program.wasm-1:wasm-function[2]:0x8a8)', 'unreachable', 'abort'],
+    ['    at program.wasm.__original_main (wasm://wasm/program.wasm-1:wasm-function[2]:0x8a8)', 'unreachable', 'trap'],
+    ['<?>.wasm-function[abort]@[wasm code]\n<?>.wasm-function[main]@[wasm code]\n', 'Unreachable code should not be executed', 'abort'],
+    ['main@http://x/program.wasm:wasm-function[2]:0x8a8\n', 'unreachable executed', 'trap'],
+    ['    at program.wasm.average (wasm://wasm/program.wasm-1:wasm-function[1]:0xbd0)', 'divide by zero', 'division'],
+  ]) {
+    assert.equal(faultKind({ message, stack }, names), kind, stack);
   }
 });
