@@ -23,13 +23,22 @@
 //    STEPS steps (default 40); and figure-census over 1..100,000 stepped and continued (F8 at its
 //    first stop), from the Enter after 100000 to its last prompt, against the same run not stepped.
 //    Medians of RUNS. BENCHMARK_STEPPING_ONLY=1 measures only this.
+// 6. A learner's own program (New program, its text put into the editor, Run at once), from Run
+//    to its first prompt: first ever (a new profile: the compiler fetched from the local server),
+//    warm (the median of five more Runs, each of another text), and the first of a later visit
+//    (the browser started again on the same profile, everything kept; WebKit's automation keeps
+//    no profile, so there it is a new page of the same browser); and Step, from its click to the
+//    first stop marked, of that program and of numeral-writer: the first of the visit and later
+//    ones (median of three). BENCHMARK_OWN_ONLY=1 measures only this. All three engines
+//    (EXERCISES_BROWSER, as the tests).
 import { execFileSync } from 'node:child_process';
-import { readdirSync, readFileSync, statSync } from 'node:fs';
+import { mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { gzipSync } from 'node:zlib';
 
 import { PRECOMPILED } from '../web/precompiled.js';
-import { countStepStops, ExercisePage, launch, ROOT, serve, SITE } from '../web/test/harness.js';
+import { countStepStops, ENGINE, ExercisePage, launch, ROOT, serve, SITE } from '../web/test/harness.js';
 import * as windows1251 from '../web/test/windows1251.js';
 
 const runs = Number(process.argv[2] ?? 7);
@@ -82,13 +91,21 @@ const median = (values) => {
 };
 
 const server = await serve();
+if (process.env.BENCHMARK_OWN_ONLY) {
+  try {
+    await measureOwn();
+  } finally {
+    server.close();
+  }
+  process.exit(0);
+}
 const { browser, close } = await launch();
 try {
   console.log(`program                 first visit   again   .wasm gzip`);
   let worstFirst = 0;
   let worstSize = 0;
   const only = process.env.BENCHMARK_OUTPUT_ONLY || process.env.BENCHMARK_EDITOR_ONLY ||
-    process.env.BENCHMARK_STEPPING_ONLY;
+    process.env.BENCHMARK_STEPPING_ONLY || process.env.BENCHMARK_OWN_ONLY;
   for (const dialogue of only ? [] : table) {
     const prompt = firstPrompt(dialogue);
     const first = [];
@@ -122,8 +139,11 @@ try {
   }
 } finally {
   await close();
-  server.close();
 }
+if (!process.env.BENCHMARK_OUTPUT_ONLY && !process.env.BENCHMARK_EDITOR_ONLY && !process.env.BENCHMARK_STEPPING_ONLY) {
+  await measureOwn();
+}
+server.close();
 
 // Gives the page's terminal `text`, typed (`input`) or written into it directly (`write`, after a
 // reset), and waits, frame by frame, until the line of its cursor ends with `wanted`:
@@ -311,7 +331,7 @@ async function measureEditor() {
 async function stepped(page) {
   await countStepStops(page.page);
   await page.page.click('#step');
-  await page.page.waitForFunction(() => document.getElementById('status').dataset.state === 'stopped' &&
+  await page.page.waitForFunction(() => document.getElementById('status').dataset.state === 'at-step' &&
     document.querySelector('#step-source [aria-current="step"]') !== null, { timeout: 240000 });
 }
 
@@ -399,4 +419,191 @@ async function measureStepping() {
   console.log(`figure-census 1..100,000 stepped and continued (F8): ${median(continued).toFixed(0)} ms ` +
     `(${list(continued)}); run: ${median(normal).toFixed(0)} ms (${list(normal)}); ` +
     `ratio ${(median(continued) / median(normal)).toFixed(2)}`);
+}
+
+// 6. A learner's own program, as one writes it. (Its global is not named count: beside using
+// namespace std, the page's compiler takes it for std::count too, which g++ does not.)
+function own(mark) {
+  return `#include <iostream>
+using namespace std;
+
+int total = 0;
+
+int main() {
+    int n;
+    cout << "Number ${mark}: ";
+    cin >> n;
+    total += n;
+    cout << total << endl;
+    system("pause");
+    return 0;
+}
+`;
+}
+
+// The editor's text replaced by `text`, and `button` clicked: milliseconds until `done` (a function
+// of the page) holds, measured in the page.
+function timeAfterClick(page, text, button, done) {
+  return page.page.evaluate(
+    (text, button, done) =>
+      new Promise((resolve, reject) => {
+        const { view } = window.exercisePage.editor();
+        view.dispatch({ changes: { from: 0, to: view.state.doc.length, insert: text } });
+        const holds = new Function(`return (${done})();`);
+        const start = performance.now();
+        document.getElementById(button).click();
+        const check = () => {
+          const state = document.getElementById('status').dataset.state;
+          if (holds()) {
+            resolve(performance.now() - start);
+          } else if (performance.now() - start > 150000 || ['compile-error', 'failed'].includes(state)) {
+            reject(new Error(`${button}: not done (${state}); the compiler says ` +
+              `${document.getElementById('compiler-status').textContent}; ${document.getElementById('problems').textContent}`));
+          } else {
+            requestAnimationFrame(check);
+          }
+        };
+        requestAnimationFrame(check);
+      }),
+    text, button, done,
+  );
+}
+
+function promptShown(mark) {
+  return `() => {
+  const buffer = window.exercisePage.terminal.buffer.active;
+  return buffer.getLine(buffer.baseY + buffer.cursorY).translateToString(true).trimEnd().endsWith('Number ${mark}:');
+}`;
+}
+function firstStop() {
+  return `() => document.getElementById('status').dataset.state === 'at-step' &&
+    document.querySelector('#step-source [aria-current="step"]') !== null`;
+}
+
+// Run of the own program (a new text each time), to its first prompt.
+function ownRun(page, mark) {
+  return timeAfterClick(page, own(mark), 'run-edited', promptShown(mark));
+}
+// Step of the text shown (a new own text, or the exercise's own source), to its first stop; then Stop.
+async function stepOnce(page, text) {
+  const ms = await page.page.evaluate(
+    (text, done) =>
+      new Promise((resolve, reject) => {
+        if (text !== null) {
+          const { view } = window.exercisePage.editor();
+          view.dispatch({ changes: { from: 0, to: view.state.doc.length, insert: text } });
+        }
+        const holds = new Function(`return (${done})();`);
+        const start = performance.now();
+        document.getElementById('step').click();
+        const check = () => {
+          const state = document.getElementById('status').dataset.state;
+          if (holds()) {
+            resolve(performance.now() - start);
+          } else if (performance.now() - start > 150000 || ['compile-error', 'failed'].includes(state)) {
+            reject(new Error(`Step: no stop (${state}); the compiler says ` +
+              `${document.getElementById('compiler-status').textContent}; ${document.getElementById('problems').textContent}`));
+          } else {
+            requestAnimationFrame(check);
+          }
+        };
+        requestAnimationFrame(check);
+      }),
+    text, firstStop(),
+  );
+  await page.page.click('#step-stop');
+  await page.page.waitForFunction(() => !['loading', 'compiling', 'running', 'reading', 'paused', 'key', 'at-step']
+    .includes(document.getElementById('status').dataset.state));
+  return ms;
+}
+
+async function newProgram(page) {
+  await page.openList();
+  await page.page.click('#new-program');
+  await page.page.waitForSelector('#editor .cm-content');
+}
+
+// One visit: the page opened in `browser`, New program, Run at once; warm Runs; Steps of the own
+// program and of numeral-writer.
+async function ownVisit(browser, label, warmRuns) {
+  const page = await ExercisePage.open(browser, server.address);
+  await newProgram(page);
+  const first = await ownRun(page, `${label}0`);
+  await page.type('1\n');
+  const warm = [];
+  for (let k = 1; k <= warmRuns; ++k) {
+    warm.push(await ownRun(page, `${label}${k}`));
+  }
+  const ownSteps = [];
+  for (let k = 0; k < 4; ++k) {
+    ownSteps.push(await stepOnce(page, own(`${label}s${k}`)));
+  }
+  await page.choose('numeral-writer');
+  const exerciseSteps = [];
+  for (let k = 0; k < 4; ++k) {
+    exerciseSteps.push(await stepOnce(page, null));
+  }
+  if (page.problems.length > 0) {
+    throw new Error(`errors in the page: ${page.problems.join('; ')}`);
+  }
+  return { first, warm, ownSteps, exerciseSteps };
+}
+
+// The compiler's way to ready after New program, on a page of `browser`, nothing asked of it: the
+// seconds from the click to the compiler fetched (its module compiled as it streams in), to the
+// first program's compile begun, and to ready (that compile, the worker's first, done).
+async function compilerPhases(browser) {
+  const page = await ExercisePage.open(browser, server.address);
+  await page.openList();
+  const phases = await page.page.evaluate(() => new Promise((resolve) => {
+    const status = document.getElementById('compiler-status');
+    const seen = [];
+    const start = performance.now();
+    new MutationObserver(() => {
+      seen.push([performance.now() - start, status.textContent]);
+      if (/ready\./.test(status.textContent)) {
+        const at = (pattern) => seen.find(([, text]) => pattern.test(text))?.[0] ?? NaN;
+        resolve({ firstProgram: at(/first program/), ready: at(/ready\./),
+          fetched: seen.filter(([, text]) => /Fetching/.test(text)).at(-1)?.[0] ?? NaN });
+      }
+    }).observe(status, { childList: true, characterData: true, subtree: true });
+    document.getElementById('new-program').click();
+  }));
+  await page.page.close();
+  return phases;
+}
+
+async function measureOwn() {
+  const profile = ENGINE === 'webkit' ? undefined : mkdtempSync(path.join(tmpdir(), 'benchmark-profile-'));
+  const s = (ms) => `${(ms / 1000).toFixed(1)} s`;
+  const list = (values) => values.map(s).join(', ');
+  const said = (label, visit) => {
+    const { first, warm, ownSteps, exerciseSteps } = visit;
+    console.log(`${ENGINE}, ${label}: own program, Run to its first prompt ${s(first)}` +
+      (warm.length > 0 ? `; warm ${s(median(warm))} (${list(warm)})` : '') +
+      `; Step to its first stop: first ${s(ownSteps[0])}, later ${s(median(ownSteps.slice(1)))} (${list(ownSteps.slice(1))})` +
+      `; numeral-writer's Step: first ${s(exerciseSteps[0])}, later ${s(median(exerciseSteps.slice(1)))} ` +
+      `(${list(exerciseSteps.slice(1))})`);
+  };
+  let launched = await launch({ profile });
+  try {
+    said('first ever', await ownVisit(launched.browser, 'A', 5));
+    if (profile !== undefined) {
+      await launched.close();
+      launched = await launch({ profile });
+      said('the browser started again', await ownVisit(launched.browser, 'B', 0));
+      await launched.close();
+      launched = await launch({ profile });
+      const { fetched, firstProgram, ready } = await compilerPhases(launched.browser);
+      console.log(`${ENGINE}, the browser started again, New program and nothing more: the compiler fetched ` +
+        `from the cache ${s(fetched)}, its first program begun ${s(firstProgram)}, ready ${s(ready)}`);
+    } else {
+      said('a new page of the same browser', await ownVisit(launched.browser, 'B', 0));
+    }
+  } finally {
+    await launched.close();
+    if (profile !== undefined) {
+      rmSync(profile, { recursive: true, force: true });
+    }
+  }
 }

@@ -181,11 +181,14 @@ export async function serve(site = SITE, { isolationHeaders = true } = {}) {
   };
 }
 
-export async function launch() {
+// The browser of ENGINE, started on a profile of its own, removed at its close; or on `profile`,
+// a folder that is kept (a browser started again on it finds what the one before kept: Chromium
+// and Firefox; WebKit's automation has no profile to keep).
+export async function launch({ profile: kept } = {}) {
   if (ENGINE === 'webkit') {
     return launchWebKit();
   }
-  const profile = mkdtempSync(path.join(tmpdir(), `exercises-${ENGINE}-`));
+  const profile = kept ?? mkdtempSync(path.join(tmpdir(), `exercises-${ENGINE}-`));
   const browser = await puppeteer.launch(ENGINE === 'firefox'
     ? {
       browser: 'firefox',
@@ -206,7 +209,9 @@ export async function launch() {
     browser,
     close: async () => {
       await browser.close();
-      rmSync(profile, { recursive: true, force: true });
+      if (kept === undefined) {
+        rmSync(profile, { recursive: true, force: true });
+      }
     },
   };
 }
