@@ -358,8 +358,7 @@ test("a learner's class and vectors in the view, on a phone too; after Stop the 
 
   await opened.page.setViewport({ width: 390, height: 844 });
   await opened.page.waitForFunction(() => window.innerWidth <= 490);
-  await new Promise((resolve) => setTimeout(resolve, 300));
-  const onScreen = await opened.page.evaluate(() => {
+  const onScreen = () => {
     const inView = (element) => {
       const box = element.getBoundingClientRect();
       return box.top >= 0 && box.bottom <= window.innerHeight;
@@ -368,8 +367,12 @@ test("a learner's class and vectors in the view, on a phone too; after Stop the 
       line: inView(document.querySelector('#step-source [aria-current="step"]')),
       terminal: inView(document.querySelector('#terminal .xterm-screen')),
     };
-  });
-  assert.deepEqual(onScreen, { line: true, terminal: true });
+  };
+  // The page scrolls to the line once the new layout is drawn: a busy machine's WebKit takes its
+  // time over it, which the test waits for (up to 10 s) before it looks.
+  await opened.page.waitForFunction(`(${onScreen})().line && (${onScreen})().terminal`, { timeout: 10000 })
+    .catch(() => {});
+  assert.deepEqual(await opened.page.evaluate(onScreen), { line: true, terminal: true });
   await opened.page.setViewport({ width: 1366, height: 768 });
 
   await opened.page.click('#step-stop');
