@@ -117,10 +117,10 @@ foreach(file ${compiler_files})
 endforeach()
 list(APPEND compiler_files llvm-resources.tar)
 
-# The precompiled headers (precompiled.js), built here by the compiler itself under Node.js,
-# again whenever the compiler, the headers they include or the flags change; in the site each
-# is named after its contents (compiler/standard.h-DIGEST.pch), so that the compiler's cache of
-# the service worker, kept under the compiler's version, never serves an older one.
+# The standard library's modules (precompiled.js), built here by the compiler itself under
+# Node.js, again whenever the compiler, the headers or the flags change; in the site their folder
+# is named after their contents (compiler/modules-DIGEST/), so that the compiler's cache of the
+# service worker, kept under the compiler's version, never serves an older one.
 get_filename_component(precompiled ${SITE} DIRECTORY)
 set(precompiled ${precompiled}/precompiled)
 set(precompiled_stamp ${precompiled}/stamp)
@@ -159,24 +159,32 @@ endfunction()
 # compressing its 100 MB at each first request took seconds. The headers are precompiled
 # meanwhile.
 if(rebuild_precompiled)
-  message(STATUS "Precompiling the standard headers with the page's compiler")
+  message(STATUS "Building the standard library's modules with the page's compiler")
   file(REMOVE_RECURSE ${precompiled})
   compress(FILES ${compiler_paths}
-           BESIDE COMMAND ${NODE} ${WEB_DIR}/toolchain/precompile.mjs ${SITE} ${COMPILER_FLAGS} ${precompiled})
+           BESIDE COMMAND ${NODE} ${WEB_DIR}/toolchain/precompile.mjs ${SITE} ${COMPILER_FLAGS} ${precompiled}/modules)
   file(TOUCH ${precompiled_stamp})
 else()
   compress(FILES ${compiler_paths})
 endif()
-set(EXERCISES_PRECOMPILED_FILES "{}")
-file(GLOB precompiled_headers RELATIVE ${precompiled} ${precompiled}/*.pch)
-foreach(file IN LISTS precompiled_headers)
-  string(REGEX REPLACE "\\.pch$" "" header ${file})
-  file(SHA256 ${precompiled}/${file} digest)
-  string(SUBSTRING ${digest} 0 12 digest)
-  copy(${precompiled}/${file} ${SITE}/compiler/${header}-${digest}.pch)
-  list(APPEND compiler_files ${header}-${digest}.pch)
-  string(JSON EXERCISES_PRECOMPILED_FILES SET "${EXERCISES_PRECOMPILED_FILES}" ${header}
-         "\"compiler/${header}-${digest}.pch\"")
+# The modules' files, in a folder named after all of them (compiler/modules-DIGEST/).
+file(GLOB_RECURSE module_files RELATIVE ${precompiled}/modules ${precompiled}/modules/*.pcm)
+list(SORT module_files)
+set(module_digests "")
+foreach(file IN LISTS module_files)
+  file(SHA256 ${precompiled}/modules/${file} digest)
+  string(APPEND module_digests "${file} ${digest}\n")
+endforeach()
+string(SHA256 digest "${module_digests}")
+string(SUBSTRING ${digest} 0 12 digest)
+set(EXERCISES_PRECOMPILED_FILES "[]")
+set(index 0)
+foreach(file IN LISTS module_files)
+  copy(${precompiled}/modules/${file} ${SITE}/compiler/modules-${digest}/${file})
+  list(APPEND compiler_files modules-${digest}/${file})
+  string(JSON EXERCISES_PRECOMPILED_FILES SET "${EXERCISES_PRECOMPILED_FILES}" ${index}
+         "\"compiler/modules-${digest}/${file}\"")
+  math(EXPR index "${index} + 1")
 endforeach()
 configure_file(${WEB_DIR}/compiler-worker.js ${SITE}/compiler-worker.js @ONLY)
 made(${SITE}/compiler-worker.js)

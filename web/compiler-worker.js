@@ -3,30 +3,31 @@
 // suite's own flags and link it with the console layer (library/) into a wasm32-wasi program.
 // The messages it takes and sends are those of messages.js (CompilerMessage).
 //
-// Warming up fetches the precompiled header of the standard headers the exercises use, which the
-// build made with this compiler (precompiled.js) and which every compile then reads instead of
-// parsing them again (a compile of an exercise takes a second or two with it, four or more
-// without), and compiles a small program with it: the first compile in a worker is the slow one.
+// Warming up fetches the standard library's modules, which the build made with this compiler
+// (precompiled.js) and from which every compile then imports the headers it includes instead of
+// parsing them again (a compile of an exercise takes a second with them, four or more without),
+// and compiles a small program with them: the first compile in a worker is the slow one.
 import { runClang, Exit } from './compiler/bundle.js';
 import { CompilerMessage as Message } from './messages.js';
-import { PRECOMPILED } from './precompiled.js';
+import { MODULE_CACHE, MODULE_FLAGS, MODULE_MAP } from './precompiled.js';
 import { steppingCopy } from './stepping-copy.js';
 
 // Written here by the build: the flags the suite's programs are built with for the page
-// (language: the target, the build type's, the standard; warning; link), and where the
-// precompiled headers it made are, by their names.
+// (language: the target, the build type's, the standard; warning; link), and the files of the
+// modules it made (compiler/modules-DIGEST/FOLDER/NAME.pcm, in the cache as FOLDER/NAME.pcm).
 const FLAGS = @EXERCISES_COMPILER_FLAGS@;
-const PRECOMPILED_FILES = @EXERCISES_PRECOMPILED_FILES@;
+const MODULE_FILES = @EXERCISES_PRECOMPILED_FILES@;
 // The compiler's warnings are shown, and the program runs all the same: an edited exercise gets
 // the suite's own warnings, a learner's own program those of a first course's compiler, and
 // Windows' headers (windows.h, conio.h, bits/stdc++.h, Visual Studio's stdafx.h and pch.h) over
 // the console layer, with Microsoft's checked functions (scanf_s, ...) declared as Windows' C
 // runtime declares them, and a narrowing in braces (COORD c = { x, y };) a warning, as there.
 // Its Windows-1251 text stays as it is in its strings, as on Windows.
-const EXERCISE_FLAGS = [...FLAGS.language, ...FLAGS.warning.filter((flag) => flag !== '-Werror'),
+const EXERCISE_FLAGS = [...FLAGS.language, ...MODULE_FLAGS, ...FLAGS.warning.filter((flag) => flag !== '-Werror'),
   '-fno-color-diagnostics', '-I/exercise/include'];
-const OWN_FLAGS = [...FLAGS.language, '-Wall', '-Wextra', '-Wno-invalid-source-encoding', '-fno-color-diagnostics',
-  '-Wno-error=c++11-narrowing', '-I/exercise/windows', '-I/exercise/include', '-include', '/exercise/windows/microsoft_crt.h'];
+const OWN_FLAGS = [...FLAGS.language, ...MODULE_FLAGS, '-Wall', '-Wextra', '-Wno-invalid-source-encoding',
+  '-fno-color-diagnostics', '-Wno-error=c++11-narrowing', '-I/exercise/windows', '-I/exercise/include', '-include',
+  '/exercise/windows/microsoft_crt.h'];
 const LINK_FLAGS = ['-Wl,--whole-archive', '/exercise/lib/libconsole.a', '-Wl,--no-whole-archive', ...FLAGS.link];
 // A learner's program keeps its functions' names, by which a fault names the function it
 // happened in; and the library's report of an exception it cannot throw is replaced by the
@@ -43,8 +44,7 @@ let include = null; // the tree of /exercise/include: the console layer's header
 let windows = null; // the tree of /exercise/windows: Windows' headers for a learner's program
 let library = null;
 let windowsLibrary = null;
-let precompiled = null; // {name, header, pch}: the standard headers, and as the build precompiled them
-const steppingPrecompiled = {}; // by name, the promise of a stepping build's, at the first Step
+let modules = null; // the tree of the module cache: the standard library's modules
 
 async function fetchBytes(path) {
   const response = await fetch(new URL(path, site));
@@ -78,9 +78,9 @@ async function clang(args, tree, output = null) {
 
 async function warm() {
   const started = performance.now();
-  // The precompiled header is fetched beside the compiler's own files.
-  const standard = fetchPrecompiled(PRECOMPILED.standard);
-  standard.catch(() => {}); // (told where it is awaited)
+  // The modules are fetched beside the compiler's own files.
+  const cache = fetchModules();
+  cache.catch(() => {}); // (told where it is awaited)
   // With no command, the toolchain only fetches its files (and compiles its modules).
   await runClang(null, {}, {
     fetchProgress: ({ doneLength, totalLength }) => postMessage({ type: Message.PROGRESS, done: doneLength, total: totalLength }),
@@ -90,9 +90,9 @@ async function warm() {
     ...WINDOWS_HEADERS.map((name) => fetchBytes(`library/windows/${name}`))]);
   library = archive;
   windowsLibrary = windowsArchive;
-  include = tree(HEADERS, texts);
+  include = { ...tree(HEADERS, texts), 'module.modulemap': new TextEncoder().encode(MODULE_MAP) };
   windows = tree(WINDOWS_HEADERS, texts.slice(HEADERS.length));
-  precompiled = await standard;
+  modules = await cache;
   // A first compile in the worker is slower than the next ones: it is done now, on a program
   // that uses what the exercises use, while the learner reads and types; unless the learner has
   // already asked for one, which then comes first.
@@ -120,11 +120,10 @@ function tree(paths, contents) {
   return root;
 }
 
-// The precompiled header `header` (one of PRECOMPILED) as the build made it: the header's text
-// and its precompiled bytes. The service worker keeps it with the compiler's files.
-async function fetchPrecompiled(header) {
-  return { name: header.name, header: new TextEncoder().encode(header.text),
-    pch: await fetchBytes(PRECOMPILED_FILES[header.name]) };
+// The module cache as the build made it. The service worker keeps its files with the compiler's.
+async function fetchModules() {
+  const files = await Promise.all(MODULE_FILES.map(fetchBytes));
+  return tree(MODULE_FILES.map((path) => path.split('/').slice(2).join('/')), files);
 }
 
 // The bytes of `pieces`, one after another.
@@ -162,22 +161,7 @@ async function compile(file, source, own = false, stepping = false) {
     tree.exercise.windows = windows;
     tree.exercise.lib['libwindows.a'] = windowsLibrary;
   }
-  let headers = precompiled;
-  if (stepping) {
-    const header = own ? PRECOMPILED.steppingOwn : PRECOMPILED.steppingExercise;
-    if (steppingPrecompiled[header.name] === undefined) {
-      postMessage({ type: Message.STAGE, key: 'compiler.headers' });
-      steppingPrecompiled[header.name] = fetchPrecompiled(header);
-    }
-    try {
-      headers = await steppingPrecompiled[header.name];
-    } catch (error) {
-      delete steppingPrecompiled[header.name]; // fetched again at the next Step
-      throw error;
-    }
-  }
-  tree.exercise.pch = { [headers.name]: headers.header, [`${headers.name}.pch`]: headers.pch };
-  flags.push('-include-pch', `/exercise/pch/${headers.name}.pch`);
+  tree[MODULE_CACHE] = modules;
   let steps = null;
   if (stepping) {
     // The tree of the program's own declarations only: those of the precompiled header are not
@@ -196,6 +180,8 @@ async function compile(file, source, own = false, stepping = false) {
   const { files, errors } = await clang([...flags, file, ...(own ? OWN_LINK_FLAGS : LINK_FLAGS),
     '-o', '/exercise/program.wasm'], tree);
   const wasm = files?.exercise?.['program.wasm'];
+  // A module the build did not make (none should be missing) is built by this compile, and kept.
+  modules = files?.[MODULE_CACHE] ?? modules;
   return wasm instanceof Uint8Array ? { wasm, errors, steps } : { wasm: null, errors };
 }
 

@@ -1,31 +1,38 @@
-// The precompiled headers of the page's compiler: the headers a compile reads from one (its text,
-// as /exercise/pch/NAME), and the folders where the compiler finds what they include. The build
-// makes each with the page's own compiler (toolchain/precompile.mjs) and puts it beside the
-// compiler, and the compiler's worker (compiler-worker.js) fetches it with the compiler: a first
-// compile of a visit, or a first Step, then parses no standard header at all.
+// The standard library as the page's compiler reads it: Clang's modules, prebuilt. With them a
+// compile imports each header it includes from its module, parsed once at build time, and sees
+// only what it includes (a learner's global `count` beside `using namespace std;` is not
+// ambiguous with std::count, as it is when <iostream> is read as text, which declares it too).
+// The build makes them with the page's own compiler (toolchain/precompile.mjs) and puts them
+// beside the compiler, and the compiler's worker (compiler-worker.js) fetches them with it.
+//
+// libc++'s module map gives each of its headers a module; the console layer's header gets one
+// of its own (MODULE_MAP, /exercise/include/module.modulemap), so that a stepping build's
+// syntax tree holds the program's declarations only (its code pages' tables, written out, are
+// 12 MB). Every compile passes MODULE_FLAGS; the cache (/modules, MODULE_CACHE) is the one the
+// build wrote: its folder is named after the flags, which are the same for every compile.
 
-// The standard headers the exercises use.
-export const STANDARD = ['algorithm', 'cctype', 'cmath', 'cstddef', 'cstdint', 'cstdlib', 'cstring',
-  'iomanip', 'iostream', 'limits', 'locale', 'ostream', 'string', 'string_view'];
-const standard = STANDARD.map((name) => `#include <${name}>\n`).join('');
+export const MODULE_CACHE = 'modules';
 
-export const PRECOMPILED = {
-  // Every compile of an exercise or of a learner's own program.
-  standard: { name: 'standard.h', text: standard, search: [] },
-  // A stepping build of an exercise: the console layer's header too, whose declarations (its code
-  // pages' tables) are then no part of the syntax tree the compiler writes out of a program, which
-  // is 12 MB with them and half a megabyte without.
-  steppingExercise: { name: 'standard-console.h', text: `#include "console.h"\n${standard}`,
-    search: ['-I/exercise/include'] },
-  // A stepping build of a learner's own program, which does not include the console layer's
-  // header (it may have its names for its own) and may include <bits/stdc++.h>, the whole
-  // library: a tree of 290 MB without it, 60 KB with. (The console layer's folder has the
-  // <fstream> that the whole library includes.)
-  steppingOwn: { name: 'whole-library.h', text: '#include <bits/stdc++.h>\n',
-    search: ['-I/exercise/windows', '-I/exercise/include'] },
-};
+export const MODULE_FLAGS = [
+  '-fmodules', `-fmodules-cache-path=/${MODULE_CACHE}`,
+  // What each header declares is what it exports, without the headers libc++ includes only for
+  // older programs (<iostream> then brings all of <algorithm>).
+  '-D_LIBCPP_REMOVE_TRANSITIVE_INCLUDES',
+  // The module `std` holds every header, <csignal> among them, whose declarations WASI has only
+  // emulated (a program that calls signal() fails to link, as it does without modules).
+  '-D_WASI_EMULATED_SIGNAL',
+  // The compiler's file system has no links, which Clang's locks and its global index need, and
+  // no times: a cache of files all dated 1970 would be pruned at every compile.
+  '-Xclang', '-fno-implicit-modules-use-lock', '-Xclang', '-fno-modules-global-index',
+  '-fmodules-prune-interval=0',
+];
 
-// The arguments of clang++ that build the precompiled header `header` (one of PRECOMPILED) with
-// the language flags `language` (the page's programs' own), writing it to standard output.
-export const precompileArguments = (header, language) =>
-  [...language, ...header.search, '-x', 'c++-header', `/exercise/pch/${header.name}`, '-o', '-'];
+export const MODULE_MAP = 'module console [system] {\n  header "console.h"\n  header "code_page_tables.h"\n' +
+  '  export *\n}\n';
+
+// A program that imports every module a program can: every header of the library (the Windows
+// headers' <bits/stdc++.h>), the C library's under their C names, and the console layer.
+export const EVERY_MODULE = ['bits/stdc++.h', 'assert.h', 'complex.h', 'ctype.h', 'errno.h', 'fenv.h',
+  'float.h', 'inttypes.h', 'limits.h', 'locale.h', 'math.h', 'signal.h', 'stdarg.h', 'stdbool.h',
+  'stddef.h', 'stdint.h', 'stdio.h', 'stdlib.h', 'string.h', 'tgmath.h', 'uchar.h', 'wchar.h',
+  'time.h', 'wctype.h', 'console.h'].map((header) => `#include <${header}>\n`).join('') + 'int main() {}\n';

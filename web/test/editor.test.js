@@ -16,11 +16,11 @@ const PROMPT = 'Please enter number [1..3099]: ';
 // Run to the edited program's first prompt, once the compiler has compiled in the visit.
 // A Run once the compiler has compiled takes 1.5 s to the prompt (benchmarks/page.mjs, the
 // median of 5, aims at 3 s); a compile that is not warm (its first in the worker, or without the
-// precompiled header) takes 12 s and more. The bound lies between, with room for a loaded
+// standard library's modules) takes 12 s and more. The bound lies between, with room for a loaded
 // machine. In WebKitGTK the compile takes 2-5 s here, but the edited program then takes 5-7 s
 // more to its first prompt, where a prebuilt one takes a fraction of a second: no bound there
 // tells a warm compile from a cold one, and none is set. What makes a compile warm, the
-// precompiled header, is checked itself in every engine (the last test).
+// modules, is checked itself in every engine (the last test).
 const WARM_TARGET_MS = ENGINE === 'webkit' ? null : 6000;
 // The compiler's first fetch, with its warm-up, on this (loaded) machine.
 const FIRST_TIMEOUT_MS = 240000;
@@ -195,14 +195,14 @@ test('with the server gone, an edited exercise compiles and runs from what the s
   assert.deepEqual(await opened.takeProblems(), []);
 });
 
-// The precompiled headers the page keeps with the compiler's files (the service worker's cache
+// The modules the page keeps with the compiler's files (the service worker's cache
 // compiler-VERSION): for each, its address, its size and its first four bytes (Clang's
-// precompiled headers begin with "CPCH").
+// module files begin with "CPCH").
 const keptHeaders = () => opened.page.evaluate(async () => {
   const kept = [];
   for (const name of (await caches.keys()).filter((cache) => cache.startsWith('compiler-'))) {
     const cache = await caches.open(name);
-    for (const request of (await cache.keys()).filter((key) => key.url.endsWith('.pch'))) {
+    for (const request of (await cache.keys()).filter((key) => key.url.endsWith('.pcm'))) {
       const bytes = new Uint8Array(await (await cache.match(request)).arrayBuffer());
       const start = String.fromCharCode(...bytes.subarray(0, 4));
       kept.push({ cache: name, url: request.url, size: bytes.length, start });
@@ -213,19 +213,19 @@ const keptHeaders = () => opened.page.evaluate(async () => {
 
 // Last, as it spoils what the page keeps (and one more visit, here with the server gone, costs
 // little: the compile it waits for fails at once).
-test('the precompiled header the build made comes with the compiler, is kept, and is read by the ' +
+test('the modules the build made come with the compiler, are kept, and are read by the ' +
   'compiles of a later visit', async () => {
   const { page } = opened;
   const kept = await keptHeaders();
-  assert.equal(kept.length, 1, JSON.stringify(kept));
-  assert.match(kept[0].url, /\/compiler\/standard\.h-[0-9a-f]{12}\.pch$/);
-  assert.equal(kept[0].start, 'CPCH', 'a precompiled header of Clang\'s');
-  assert.ok(kept[0].size > 1e6, `the standard headers precompiled: ${kept[0].size} bytes`);
+  assert.ok(kept.every((module) => /\/compiler\/modules-[0-9a-f]{12}\/[0-9A-Z]+\/[\w-]+\.pcm$/.test(module.url) &&
+    module.start === 'CPCH'), JSON.stringify(kept));
+  const std = kept.find((module) => /\/std-[0-9A-Z]+\.pcm$/.test(module.url));
+  assert.ok(std.size > 1e6, `the standard library's module: ${std.size} bytes`);
   // Spoilt where the page keeps it, it spoils the compiles of the next visit, which read it
   // instead of parsing the headers: a page that did not use it, or fetched it afresh, would run.
   await page.evaluate(async ({ cache, url }) => {
-    await (await caches.open(cache)).put(url, new Response('not a precompiled header'));
-  }, kept[0]);
+    await (await caches.open(cache)).put(url, new Response('not a module'));
+  }, std);
   await page.reload();
   await page.waitForSelector('body[data-ready="true"]');
   await opened.choose('word-backwards');
@@ -235,7 +235,8 @@ test('the precompiled header the build made comes with the compiler, is kept, an
   await page.waitForFunction(() => document.getElementById('status').dataset.state === 'compile-error' ||
     /^Compiled in/.test(document.getElementById('compiler-status').textContent), { timeout: FIRST_TIMEOUT_MS });
   assert.equal(await opened.state(), 'compile-error', 'the compile read the spoilt header');
-  assert.match(await page.$eval('#problems', (problems) => problems.textContent), /standard\.h\.pch/);
-  assert.equal((await keptHeaders())[0].size, 'not a precompiled header'.length, 'not fetched again');
+  assert.match(await page.$eval('#problems', (problems) => problems.textContent), /std-[0-9A-Z]+\.pcm/);
+  assert.equal((await keptHeaders()).find((module) => module.url === std.url).size, 'not a module'.length,
+    'not fetched again');
   assert.deepEqual(await opened.takeProblems(), []);
 });

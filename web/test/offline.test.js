@@ -334,15 +334,15 @@ test('a new build\'s worker takes over at the next load of the page, and deletes
     const built = JSON.parse(/^const SITE = (.*?);$/ms.exec(worker)[1]);
     const site = `exercises-${built.version}`;
     const compiler = `compiler-${built.compiler.version}`;
-    // What the page of this build keeps as it is used: the compiler's files, a precompiled header
-    // among them; and what older builds kept: an older compiler's files, and the precompiled
-    // headers their compiler worker built itself.
-    const header = built.compiler.files.find((file) => /^compiler\/standard\.h-[0-9a-f]+\.pch$/.test(file));
+    // What the page of this build keeps as it is used: the compiler's files, a module of the
+    // standard library among them; and what older builds kept: an older compiler's files, and the
+    // precompiled headers their compiler worker built itself.
+    const header = built.compiler.files.find((file) => /^compiler\/modules-[0-9a-f]+\/.+\.pcm$/.test(file));
     assert.ok(header !== undefined, built.compiler.files.join(', '));
     await page.evaluate(async (compilerCache, pch) => {
       const kept = await caches.open(compilerCache);
       await kept.put('compiler/bundle.js', new Response('the compiler'));
-      await kept.put(pch, new Response('the precompiled header'));
+      await kept.put(pch, new Response('the module'));
       await (await caches.open('compiler-older')).put('compiler/bundle.js',
         new Response('an older compiler'));
       await (await caches.open('precompiled-headers')).put('compiler/standard.h.pch?compiler=older',
@@ -352,9 +352,9 @@ test('a new build\'s worker takes over at the next load of the page, and deletes
     const older = [compiler, 'compiler-older', site, 'precompiled-headers'];
     assert.deepEqual(await cacheNames(), older.sort());
 
-    // A new build: another version of the site, with the same compiler and its standard headers
-    // precompiled anew (another file).
-    const anew = header.replace(/-[0-9a-f]+\.pch$/, '-0123456789ab.pch');
+    // A new build: another version of the site, with the same compiler and its modules built
+    // anew (another folder).
+    const anew = header.replace(/^compiler\/modules-[0-9a-f]+\//, 'compiler/modules-0123456789ab/');
     const next = { ...built, version: `${built.version}-next`,
       compiler: { ...built.compiler,
         files: built.compiler.files.map((file) => (file === header ? anew : file)) } };

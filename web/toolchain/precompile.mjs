@@ -1,17 +1,8 @@
-// Builds the precompiled headers of the page's compiler (precompiled.js) with that compiler, as
-// the page runs it, under Node.js:
-//
-//   node precompile.mjs SITE FLAGS.json OUT
-//
-// SITE is the page's folder as the build has it so far: the compiler (compiler/bundle.js and its
-// files) and the console layer's headers (library/include/, library/windows/). FLAGS.json is the
-// flags the programs are built with (its "language" ones build the headers). OUT gets NAME.pch
-// for each header NAME.
 import { mkdirSync, readdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 
-import { PRECOMPILED, precompileArguments } from '../precompiled.js';
+import { EVERY_MODULE, MODULE_CACHE, MODULE_FLAGS, MODULE_MAP } from '../precompiled.js';
 
 const [site, flagsFile, out] = process.argv.slice(2);
 if (out === undefined) {
@@ -31,27 +22,44 @@ function tree(folder) {
 
 const { runClang } = await import(pathToFileURL(path.resolve(site, 'compiler/bundle.js')));
 const { language } = JSON.parse(readFileSync(flagsFile, 'utf8'));
-const include = tree(path.join(site, 'library/include'));
+const encoder = new TextEncoder();
+const include = { ...tree(path.join(site, 'library/include')), 'module.modulemap': encoder.encode(MODULE_MAP) };
 const windows = tree(path.join(site, 'library/windows'));
-mkdirSync(out, { recursive: true });
 // The compiler's files, read once, without a line of progress for each.
 await runClang(null, {}, { fetchProgress: () => {} });
-for (const header of Object.values(PRECOMPILED)) {
-  const pieces = [];
+// Built once, with the search paths of a learner's own program; an exercise's compile, which has
+// the console layer's alone, reads the same cache (a module is hashed by the language's flags).
+let modules = {};
+const passes = [{ search: ['-I/exercise/windows', '-I/exercise/include'], program: EVERY_MODULE },
+  { search: ['-I/exercise/include'], program: '#include "console.h"\n#include <iostream>\nint main() {}\n' }];
+for (const { search, program } of passes) {
   let errors = '';
   try {
-    await runClang(['clang++', ...precompileArguments(header, language)],
-      { exercise: { include, windows, pch: { [header.name]: new TextEncoder().encode(header.text) } } }, {
+    const files = await runClang(['clang++', ...language, ...MODULE_FLAGS, ...search, '-fsyntax-only', 'every.cpp'],
+      { 'every.cpp': encoder.encode(program), exercise: { include, windows }, [MODULE_CACHE]: modules }, {
         stdout: (bytes) => {
-          if (bytes) pieces.push(Buffer.from(bytes));
+          if (bytes) errors += Buffer.from(bytes).toString();
         },
         stderr: (bytes) => {
           if (bytes) errors += Buffer.from(bytes).toString();
         },
       });
+    modules = files[MODULE_CACHE];
   } catch (error) {
-    console.error(`${header.name} could not be precompiled (${error?.message ?? error}):\n${errors}`);
+    console.error(`The standard library's modules could not be built (${error?.message ?? error}):\n${errors}`);
     process.exit(1);
   }
-  writeFileSync(path.join(out, `${header.name}.pch`), Buffer.concat(pieces));
 }
+
+// The tree `files` written into `folder`.
+function write(folder, files) {
+  mkdirSync(folder, { recursive: true });
+  for (const [name, file] of Object.entries(files)) {
+    if (file instanceof Uint8Array) {
+      writeFileSync(path.join(folder, name), file);
+    } else {
+      write(path.join(folder, name), file);
+    }
+  }
+}
+write(out, modules);
