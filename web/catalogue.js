@@ -589,10 +589,6 @@ export const TEXTS = Object.freeze({
     en: 'The compiler is getting ready: compiling a first program…',
     bg: 'Компилаторът се подготвя: компилира първа програма…',
   },
-  'compiler.headers': {
-    en: 'The compiler is getting ready: fetching the precompiled headers…',
-    bg: 'Компилаторът се подготвя: изтегля предварително компилираните заглавни файлове…',
-  },
   'compiler.ready': {
     en: 'The compiler is ready.',
     bg: 'Компилаторът е готов.',

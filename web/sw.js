@@ -108,8 +108,8 @@ self.addEventListener('activate', (event) => {
         }
       }
       await caches.delete(OLD_PRECOMPILED_CACHE);
-      // The compiler's files that this build no longer has (the precompiled headers of an older
-      // build, which are named after their contents).
+      // The compiler's files that this build no longer has (the modules of an older build, whose
+      // folder is named after their contents).
       const compiler = await caches.open(COMPILER_CACHE);
       for (const request of await compiler.keys()) {
         if (!COMPILER.has(request.url)) {
