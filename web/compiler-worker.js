@@ -16,7 +16,7 @@ import { steppingCopy } from './stepping-copy.js';
 // (language: the target, the build type's, the standard; warning; link), and the files of the
 // modules it made (compiler/modules-DIGEST/FOLDER/NAME.pcm, in the cache as FOLDER/NAME.pcm).
 const FLAGS = @EXERCISES_COMPILER_FLAGS@;
-const MODULE_FILES = @EXERCISES_PRECOMPILED_FILES@;
+const MODULE_FILES = @EXERCISES_MODULE_FILES@;
 // The compiler's warnings are shown, and the program runs all the same: an edited exercise gets
 // the suite's own warnings, a learner's own program those of a first course's compiler, and
 // Windows' headers (windows.h, conio.h, bits/stdc++.h, Visual Studio's stdafx.h and pch.h) over

@@ -4,8 +4,8 @@
 # from a read-only copy of the sources and with a stand-in npm: npm ci runs in the build folder,
 # a second build does nothing, a changed file is built again, a ";" in a description reaches
 # programs.json whole, index.html says how many programs there are and lists them, the editor and
-# the compiler are in the site with the headers it precompiled (a stand-in compiler's, named after
-# their contents, made again when a header they include changes), a new lock file puts the new
+# the compiler are in the site with the modules it built (a stand-in compiler's, in a folder named
+# after their contents, made again when a header changes), a new lock file puts the new
 # packages' files into it, and what the build no longer makes leaves it and the service worker's
 # list.
 #   page_build_test.sh CMAKE CXX_COMPILER
@@ -92,17 +92,16 @@ for file in @xterm/xterm/lib/xterm.mjs @xterm/xterm/css/xterm.css @xterm/xterm/L
   mkdir -p "node_modules/${file%/*}" && echo "$file $(cksum <package-lock.json)" >"node_modules/$file" || exit 1
 done
 echo '{"version": "1.2.3-stub"}' >node_modules/@yowasp/clang/package.json
-# The compiler: one that "precompiles" a header into the header's text, with what it includes.
+# The compiler: one that "builds" two modules into its module cache, the library's as its
+# arguments, the console layer's as its header's text.
 cat >node_modules/@yowasp/clang/gen/bundle.js <<MODULE
 // $(cksum <package-lock.json)
 export class Exit extends Error {}
 export async function runClang(args, files, options) {
   if (args === null) return;
-  const name = args.at(-3).split('/').at(-1);
-  const text = new TextDecoder().decode(files.exercise.pch[name]);
-  const included = /"console.h"/.test(text) ? new TextDecoder().decode(files.exercise.include['console.h']) : '';
-  options.stdout(new TextEncoder().encode(\`CPCH \${name} \${args.join(' ')}\n\${text}\${included}\`));
-  options.stdout(null);
+  const made = (text) => new TextEncoder().encode(\`CPCH \${text}\`);
+  const header = new TextDecoder().decode(files.exercise.include['console.h']);
+  return { ...files, modules: { HASH: { 'std-1.pcm': made(args.join(' ')), 'console-2.pcm': made(header) } } };
 }
 MODULE
 # esbuild: the bundle it would write, naming what it bundled.
@@ -164,17 +163,18 @@ tar tf "$site/compiler/llvm-resources.tar" >"$work/tree" &&
   [ "$(tar xOf "$site/compiler/llvm-resources.tar" lib/wasm32-unknown-wasip1/libclang_rt.builtins.a)" = "built-in functions" ] ||
   fail "the system root in the compiler's tree: $(cat "$work/tree")"
 grep -qF 'llvm.core.wasm.gz' "$site/sw.js" && fail "the compiler's gzip is no file the service worker asks for"
-# The precompiled headers, each named after its contents, beside its gzip, among the compiler's
+# The modules, in a folder named after their contents, each beside its gzip, among the compiler's
 # files, and named to the compiler's worker.
-for header in standard.h standard-console.h whole-library.h; do
-  made=$(cd "$site/compiler" && ls "$header"-*.pch 2>/dev/null)
-  [ -n "$made" ] && head -c 4 "$site/compiler/$made" | grep -qx CPCH &&
-    [ "$(gzip -dc "$site/compiler/$made.gz")" = "$(cat "$site/compiler/$made")" ] &&
-    grep -qF "\"compiler/$made\"" "$site/sw.js" && grep -qE "\"$header\" *: *\"compiler/$made\"" "$site/compiler-worker.js" ||
-    fail "$header precompiled in the site: $(ls "$site/compiler")"
+modules=$(cd "$site/compiler" && ls -d modules-*)
+[ "$(echo "$modules" | wc -l)" = 1 ] || fail "one folder of modules in the site: $(ls "$site/compiler")"
+for module in HASH/std-1.pcm HASH/console-2.pcm; do
+  made=compiler/$modules/$module
+  head -c 4 "$site/$made" | grep -qx CPCH && [ "$(gzip -dc "$site/$made.gz")" = "$(cat "$site/$made")" ] &&
+    grep -qF "\"$made\"" "$site/sw.js" && grep -qF "\"$made\"" "$site/compiler-worker.js" ||
+    fail "$module in the site: $(ls -R "$site/compiler")"
 done
-grep -qF -- "-std=" "$site/compiler/$(cd "$site/compiler" && ls standard.h-*.pch)" ||
-  fail "the headers precompiled with the programs' flags"
+grep -qF -- "-std=" "$site/compiler/$modules/HASH/std-1.pcm" && grep -qF -- "-fmodules" "$site/compiler/$modules/HASH/std-1.pcm" ||
+  fail "the modules built with the programs' flags"
 # The manifests, the page's own description and the number of the programs in them, and the
 # icons drawn from the drawing, every one kept by the service worker.
 grep -qF '"description": "Two small C++ console exercises' "$site/manifest.en.webmanifest" &&
@@ -204,15 +204,13 @@ echo "/* changed */" >>"$source/web/style.css"
 again "a changed style sheet"
 tail -1 "$site/style.css" | grep -qF '/* changed */' || fail "the changed style sheet in the site"
 again nothing
-# A header the precompiled ones include: those that include it are made again, with new names.
-console_header=$(cd "$site/compiler" && ls standard-console.h-*.pch)
-standard_header=$(cd "$site/compiler" && ls standard.h-*.pch)
+# A header changed: the modules are made again, in a folder of another name.
 chmod u+w "$source/console/console.h"
 echo "// changed" >>"$source/console/console.h"
 again "a changed header"
-[ ! -e "$site/compiler/$console_header" ] && grep -qF "// changed" "$site/compiler/$(cd "$site/compiler" && ls standard-console.h-*.pch)" &&
-  [ -e "$site/compiler/$standard_header" ] && ! grep -qF "\"compiler/$console_header\"" "$site/sw.js" ||
-  fail "a changed header precompiled again under a new name: $(ls "$site/compiler")"
+[ ! -e "$site/compiler/$modules" ] && grep -qF "// changed" "$site/compiler/$(cd "$site/compiler" && ls -d modules-*)/HASH/console-2.pcm" &&
+  ! grep -qF "\"compiler/$modules/" "$site/sw.js" ||
+  fail "a changed header's modules made again under a new name: $(ls -R "$site/compiler")"
 again nothing
 echo "int main() { return 1; }" >"$source/stub/alpha.cpp"
 again "a program built again"
