@@ -164,7 +164,7 @@ async function compile(file, source, own = false, stepping = false) {
   tree[MODULE_CACHE] = modules;
   let steps = null;
   if (stepping) {
-    // The tree of the program's own declarations only: those of the precompiled header are not
+    // The tree of the program's own declarations only: those of the modules are not
     // written out.
     const pieces = [];
     const dump = await clang([...flags, '-w', '-fsyntax-only', '-Xclang', '-ast-dump=json', file], tree, pieces);
