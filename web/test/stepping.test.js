@@ -7,23 +7,20 @@ import { readdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { before, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
-import { PRECOMPILED } from '../precompiled.js';
+import { MODULE_CACHE, MODULE_FLAGS, MODULE_MAP } from '../precompiled.js';
 import { steppingCopy } from '../stepping-copy.js';
 import { compile, steppedRun, valueOf } from './stepped-run.js';
 
 const ROOT = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..');
 const BUILD = path.join(ROOT, 'build/web');
 const SITE = path.join(BUILD, 'site');
-// A stepping build's, with the console layer's header; a learner's own program's, the whole library.
-const STEPPING_PCH = `/exercise/pch/${PRECOMPILED.steppingExercise.name}.pch`;
-const OWN_PCH = `/exercise/pch/${PRECOMPILED.steppingOwn.name}.pch`;
 
 let runClang;
 let flags;
 const windows = {};
-const include = {};
-// Each precompiled header as the site has it (compiler/NAME-DIGEST.pch), with its header's text.
-const pch = {};
+const include = { 'module.modulemap': Buffer.from(MODULE_MAP) };
+// The module cache as the site has it (compiler/modules-DIGEST/).
+let modules;
 
 // Runs the page's clang++ on `tree`: the tree it leaves and what it wrote to standard output.
 async function clang(args, tree) {
@@ -49,8 +46,8 @@ const treeOf = (file, bytes) => ({
       'libconsole.a': readFileSync(path.join(SITE, 'library/libconsole.a')),
       'libwindows.a': readFileSync(path.join(SITE, 'library/libwindows.a')),
     },
-    pch: { ...pch },
   },
+  [MODULE_CACHE]: modules,
   [file]: bytes,
 });
 
@@ -65,15 +62,11 @@ before(async () => {
   for (const name of ['windows.h', 'conio.h']) {
     windows[name] = readFileSync(path.join(SITE, 'library/windows', name));
   }
-  const built = readdirSync(path.join(SITE, 'compiler'));
-  for (const { name, text } of Object.values(PRECOMPILED)) {
-    const file = built.find((candidate) => candidate.startsWith(`${name}-`) && candidate.endsWith('.pch'));
-    assert.ok(file !== undefined, `the site has ${name} precompiled: ${built.join(', ')}`);
-    pch[name] = Buffer.from(text);
-    pch[`${name}.pch`] = readFileSync(path.join(SITE, 'compiler', file));
-    assert.equal(pch[`${name}.pch`].subarray(0, 4).toString(), 'CPCH',
-      `${file}: a precompiled header of Clang's`);
-  }
+  const folder = readdirSync(path.join(SITE, 'compiler')).find((name) => name.startsWith('modules-'));
+  assert.ok(folder !== undefined, 'the site has the standard library\'s modules');
+  const tree = (at) => Object.fromEntries(readdirSync(at, { withFileTypes: true }).map((entry) =>
+    [entry.name, entry.isDirectory() ? tree(path.join(at, entry.name)) : readFileSync(path.join(at, entry.name))]));
+  modules = tree(path.join(SITE, 'compiler', folder));
 });
 
 // The stepping build of `source` (bytes) as `file`, by the page's compiler worker: {wasm, lines,
@@ -88,11 +81,11 @@ const steppingBuild = (file, source, own = false) => {
 };
 
 // The size of the syntax tree the page's compiler writes of `source` for its stepping copy, with
-// the stepping build's precompiled header, and the copy made of it.
+// the modules, and the copy made of it.
 async function treeOfStepping(file, source, own = false) {
   const common = own
-    ? [...flags.language, '-I/exercise/windows', '-I/exercise/include', '-include-pch', OWN_PCH, '-w']
-    : [...flags.language, '-I/exercise/include', '-include-pch', STEPPING_PCH, '-w'];
+    ? [...flags.language, ...MODULE_FLAGS, '-I/exercise/windows', '-I/exercise/include', '-w']
+    : [...flags.language, ...MODULE_FLAGS, '-I/exercise/include', '-w'];
   const started = performance.now();
   const dump = await clang([...common, '-fsyntax-only', '-Xclang', '-ast-dump=json', file],
     treeOf(file, source));
@@ -603,4 +596,26 @@ test("the suite's programs written for a Windows console print the same stepped 
     assert.equal(stepped.output, run.output, name);
     assert.equal(stepped.stops.length, 1, name);
   }
+});
+
+// Only what a program includes is declared for it, as with g++: a learner's globals named as the
+// library's names elsewhere (std::count, which <iostream> read as text declares too, std::map,
+// std::set, std::list, std::gcd) beside `using namespace std;` are the program's own, for Run
+// and for Step alike.
+test("a learner's globals named as the library's, under using namespace std, are the program's own", async () => {
+  const source = Buffer.from(`#include <iostream>
+using namespace std;
+int count = 0;
+int map[5][5];
+int gcd = 6, set = 2, list = 3;
+int main() {
+  count += gcd + set + list;
+  map[1][2] = count;
+  cout << map[1][2] << endl;
+}
+`);
+  const run = await steppedRun((await compile('globals.cpp', source, { own: true })).wasm, { answer: () => assert.fail('a stop') });
+  assert.equal(run.output, '11\n');
+  const { wasm } = await steppingBuild('globals.cpp', source, true);
+  assert.equal((await steppedRun(wasm, { answer: () => ({ command: 'run' }) })).output, '11\n');
 });
