@@ -37,7 +37,6 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { gzipSync } from 'node:zlib';
 
-import { PRECOMPILED } from '../web/precompiled.js';
 import { countStepStops, ENGINE, ExercisePage, launch, ROOT, serve, SITE } from '../web/test/harness.js';
 import * as windows1251 from '../web/test/windows1251.js';
 
@@ -311,12 +310,9 @@ async function measureEditor() {
   await context.close();
   const folder = path.join(SITE, 'compiler');
   let download = 0;
-  // As the server sends them: each file's gzip -9 made by the build, or compressed as it sends it;
-  // the first Edit's, without the stepping builds' precompiled headers, which a Step fetches.
-  const files = readdirSync(folder);
-  const stepping = [PRECOMPILED.steppingExercise.name, PRECOMPILED.steppingOwn.name];
-  for (const file of files.filter((name) => !name.endsWith('.gz') &&
-    !stepping.some((header) => name.startsWith(`${header}-`)))) {
+  // As the server sends them: each file's gzip -9 made by the build, or compressed as it sends it.
+  const files = readdirSync(folder, { recursive: true }).filter((name) => statSync(path.join(folder, name)).isFile());
+  for (const file of files.filter((name) => !name.endsWith('.gz'))) {
     download += files.includes(`${file}.gz`)
       ? statSync(path.join(folder, `${file}.gz`)).size
       : gzipSync(readFileSync(path.join(folder, file)), { level: 6 }).length;
@@ -421,20 +417,19 @@ async function measureStepping() {
     `ratio ${(median(continued) / median(normal)).toFixed(2)}`);
 }
 
-// 6. A learner's own program, as one writes it. (Its global is not named count: beside using
-// namespace std, the page's compiler takes it for std::count too, which g++ does not.)
+// 6. A learner's own program, as one writes it: a global named like something of the library.
 function own(mark) {
   return `#include <iostream>
 using namespace std;
 
-int total = 0;
+int count = 0;
 
 int main() {
     int n;
     cout << "Number ${mark}: ";
     cin >> n;
-    total += n;
-    cout << total << endl;
+    count += n;
+    cout << count << endl;
     system("pause");
     return 0;
 }

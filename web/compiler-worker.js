@@ -9,7 +9,7 @@
 // and compiles a small program with them: the first compile in a worker is the slow one.
 import { runClang, Exit } from './compiler/bundle.js';
 import { CompilerMessage as Message } from './messages.js';
-import { MODULE_CACHE, MODULE_FLAGS, MODULE_MAP } from './precompiled.js';
+import { MODULE_CACHE, MODULE_FLAGS, MODULE_MAP, WINDOWS_MODULE_MAP } from './precompiled.js';
 import { steppingCopy } from './stepping-copy.js';
 
 // Written here by the build: the flags the suite's programs are built with for the page
@@ -91,7 +91,8 @@ async function warm() {
   library = archive;
   windowsLibrary = windowsArchive;
   include = { ...tree(HEADERS, texts), 'module.modulemap': new TextEncoder().encode(MODULE_MAP) };
-  windows = tree(WINDOWS_HEADERS, texts.slice(HEADERS.length));
+  windows = { ...tree(WINDOWS_HEADERS, texts.slice(HEADERS.length)),
+    'module.modulemap': new TextEncoder().encode(WINDOWS_MODULE_MAP) };
   modules = await cache;
   // A first compile in the worker is slower than the next ones: it is done now, on a program
   // that uses what the exercises use, while the learner reads and types; unless the learner has

@@ -28,11 +28,17 @@ export const MODULE_FLAGS = [
 ];
 
 export const MODULE_MAP = 'module console [system] {\n  header "console.h"\n  header "code_page_tables.h"\n' +
-  '  export *\n}\n';
+  '  export *\n}\n' +
+  // The file streams, which this <fstream> has the library's declare (it reads that one as text).
+  'module console_fstream [system] {\n  header "fstream"\n  export *\n}\n';
+// Windows' headers for a learner's own program (/exercise/windows/module.modulemap): their
+// declarations too are then no part of a stepping build's syntax tree.
+export const WINDOWS_MODULE_MAP = ['windows.h', 'conio.h', 'microsoft_crt.h']
+  .map((header) => `module ${header.replace('.h', '_h')} [system] {\n  header "${header}"\n  export *\n}\n`).join('');
 
 // A program that imports every module a program can: every header of the library (the Windows
 // headers' <bits/stdc++.h>), the C library's under their C names, and the console layer.
-export const EVERY_MODULE = ['bits/stdc++.h', 'assert.h', 'complex.h', 'ctype.h', 'errno.h', 'fenv.h',
+export const EVERY_MODULE = ['bits/stdc++.h', 'windows.h', 'conio.h', 'microsoft_crt.h', 'assert.h', 'complex.h', 'ctype.h', 'errno.h', 'fenv.h',
   'float.h', 'inttypes.h', 'limits.h', 'locale.h', 'math.h', 'signal.h', 'stdarg.h', 'stdbool.h',
   'stddef.h', 'stdint.h', 'stdio.h', 'stdlib.h', 'string.h', 'tgmath.h', 'uchar.h', 'wchar.h',
-  'time.h', 'wctype.h', 'console.h'].map((header) => `#include <${header}>\n`).join('') + 'int main() {}\n';
+  'time.h', 'wctype.h', 'console.h', 'fstream'].map((header) => `#include <${header}>\n`).join('') + 'int main() {}\n';

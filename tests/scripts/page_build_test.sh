@@ -29,6 +29,8 @@ cp "$root/cmake/Exercise.cmake" "$root/cmake/NpmPackages.cmake" "$source/cmake/"
 mkdir -p "$source/web/toolchain" "$source/sysroot/include/wasm32-wasip1/c++/v1" "$source/sysroot/lib/wasm32-wasip1"
 cp "$root/web/toolchain/resources.mjs" "$root/web/toolchain/precompile.mjs" "$source/web/toolchain/"
 echo "// the C++ library" >"$source/sysroot/include/wasm32-wasip1/c++/v1/string"
+printf 'module std {\n  module fstream {\n    module fwd { header "__fwd/fstream.h" }\n\n    header "fstream"\n    export *\n  }\n}\n' \
+  >"$source/sysroot/include/wasm32-wasip1/c++/v1/module.modulemap"
 echo "// the C library" >"$source/sysroot/include/wasm32-wasip1/stdio.h"
 echo "the C library" >"$source/sysroot/lib/wasm32-wasip1/libc.a"
 echo "the C++ library" >"$source/sysroot/lib/wasm32-wasip1/libc++.a"
@@ -160,6 +162,7 @@ tar tf "$site/compiler/llvm-resources.tar" >"$work/tree" &&
   grep -qx 'include/c++/v1/string' "$work/tree" && grep -qx 'include/wasm32-wasip1/stdio.h' "$work/tree" &&
   ! grep -q 'include/wasm32-wasip1/c++' "$work/tree" && grep -qx 'lib/wasm32-wasip1/libc.a' "$work/tree" &&
   grep -qx 'lib/wasm32-unknown-wasip1/libclang_rt.builtins.a' "$work/tree" &&
+  tar xOf "$site/compiler/llvm-resources.tar" include/c++/v1/module.modulemap | grep -qF 'textual header "fstream"' &&
   [ "$(tar xOf "$site/compiler/llvm-resources.tar" lib/wasm32-unknown-wasip1/libclang_rt.builtins.a)" = "built-in functions" ] ||
   fail "the system root in the compiler's tree: $(cat "$work/tree")"
 grep -qF 'llvm.core.wasm.gz' "$site/sw.js" && fail "the compiler's gzip is no file the service worker asks for"

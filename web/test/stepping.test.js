@@ -7,7 +7,7 @@ import { readdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { before, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
-import { MODULE_CACHE, MODULE_FLAGS, MODULE_MAP } from '../precompiled.js';
+import { MODULE_CACHE, MODULE_FLAGS, MODULE_MAP, WINDOWS_MODULE_MAP } from '../precompiled.js';
 import { steppingCopy } from '../stepping-copy.js';
 import { compile, steppedRun, valueOf } from './stepped-run.js';
 
@@ -17,7 +17,7 @@ const SITE = path.join(BUILD, 'site');
 
 let runClang;
 let flags;
-const windows = {};
+const windows = { 'module.modulemap': Buffer.from(WINDOWS_MODULE_MAP) };
 const include = { 'module.modulemap': Buffer.from(MODULE_MAP) };
 // The module cache as the site has it (compiler/modules-DIGEST/).
 let modules;

@@ -2,7 +2,7 @@ import { mkdirSync, readdirSync, readFileSync, statSync, writeFileSync } from 'n
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 
-import { EVERY_MODULE, MODULE_CACHE, MODULE_FLAGS, MODULE_MAP } from '../precompiled.js';
+import { EVERY_MODULE, MODULE_CACHE, MODULE_FLAGS, MODULE_MAP, WINDOWS_MODULE_MAP } from '../precompiled.js';
 
 const [site, flagsFile, out] = process.argv.slice(2);
 if (out === undefined) {
@@ -24,7 +24,7 @@ const { runClang } = await import(pathToFileURL(path.resolve(site, 'compiler/bun
 const { language } = JSON.parse(readFileSync(flagsFile, 'utf8'));
 const encoder = new TextEncoder();
 const include = { ...tree(path.join(site, 'library/include')), 'module.modulemap': encoder.encode(MODULE_MAP) };
-const windows = tree(path.join(site, 'library/windows'));
+const windows = { ...tree(path.join(site, 'library/windows')), 'module.modulemap': encoder.encode(WINDOWS_MODULE_MAP) };
 // The compiler's files, read once, without a line of progress for each.
 await runClang(null, {}, { fetchProgress: () => {} });
 // Built once, with the search paths of a learner's own program; an exercise's compile, which has

@@ -78,6 +78,17 @@ function addTree(folder, name, skip = null) {
 addTree(join(sysroot, 'include/wasm32-wasip1'), 'include/wasm32-wasip1', 'c++');
 addTree(join(sysroot, 'include/wasm32-wasip1/c++'), 'include/c++');
 addTree(join(sysroot, 'lib/wasm32-wasip1'), 'lib/wasm32-wasip1');
+// The library's <fstream> read as text where a program includes it, not from its module: the
+// console layer's <fstream> (console/wasi/fstream, a module of its own) has it declare the file
+// streams, which the library built without the file system leaves out, and its module `std` is
+// built so.
+const moduleMap = 'include/c++/v1/module.modulemap';
+const fstream = '  module fstream {\n    module fwd { header "__fwd/fstream.h" }\n\n    header "fstream"\n';
+const map = tree.get(moduleMap).toString();
+if (!map.includes(fstream)) {
+  throw new Error(`${moduleMap}: no module fstream as this expects it`);
+}
+tree.set(moduleMap, Buffer.from(map.replace(fstream, fstream.replace('header "fstream"', 'textual header "fstream"'))));
 addFolders('lib/wasm32-unknown-wasip1/x');
 tree.set('lib/wasm32-unknown-wasip1/libclang_rt.builtins.a', readFileSync(builtins));
 
