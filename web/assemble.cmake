@@ -126,14 +126,29 @@ set(precompiled ${precompiled}/precompiled)
 set(precompiled_stamp ${precompiled}/stamp)
 file(GLOB_RECURSE precompiled_inputs ${SITE}/library/include/* ${SITE}/library/windows/*)
 list(TRANSFORM compiler_files PREPEND ${SITE}/compiler/ OUTPUT_VARIABLE compiler_paths)
-set(rebuild_precompiled FALSE)
-# (A stamp that is not there is older than every file.)
+# They are made again when what they are made of has another content, not another time: a second
+# build folder (the page with a course) with the same compiler, headers and flags takes a copy of
+# the first's (build/web/precompiled) as it is.
+set(precompiled_inputs_digests "")
 foreach(input IN LISTS precompiled_inputs compiler_paths ITEMS ${COMPILER_FLAGS} ${WEB_DIR}/precompiled.js
               ${WEB_DIR}/toolchain/precompile.mjs)
-  if(${input} IS_NEWER_THAN ${precompiled_stamp})
-    set(rebuild_precompiled TRUE)
+  file(RELATIVE_PATH name ${SITE} ${input})
+  if(NOT name MATCHES "^[.][.]/")
+    set(input_name ${name})
+  else()
+    get_filename_component(input_name ${input} NAME)
   endif()
+  file(SHA256 ${input} digest)
+  string(APPEND precompiled_inputs_digests "${input_name} ${digest}\n")
 endforeach()
+string(SHA256 precompiled_inputs_digest "${precompiled_inputs_digests}")
+set(rebuild_precompiled TRUE)
+if(EXISTS ${precompiled_stamp})
+  file(READ ${precompiled_stamp} made_from)
+  if(made_from STREQUAL precompiled_inputs_digest AND IS_DIRECTORY ${precompiled}/modules)
+    set(rebuild_precompiled FALSE)
+  endif()
+endif()
 # compress(FILES file... [BESIDE COMMAND command...]): the gzip -9 of each file (file.gz) that has
 # none newer than it, each made by a cmake of its own, all side by side, and the command beside
 # them (the headers' build).
@@ -163,7 +178,7 @@ if(rebuild_precompiled)
   file(REMOVE_RECURSE ${precompiled})
   compress(FILES ${compiler_paths}
            BESIDE COMMAND ${NODE} ${WEB_DIR}/toolchain/precompile.mjs ${SITE} ${COMPILER_FLAGS} ${precompiled}/modules)
-  file(TOUCH ${precompiled_stamp})
+  file(WRITE ${precompiled_stamp} ${precompiled_inputs_digest})
 else()
   compress(FILES ${compiler_paths})
 endif()
