@@ -43,9 +43,9 @@ export function decode(bytes) {
   }
 }
 
-// The text in Windows-1251, one byte a character; an Unencodable for the first character it
-// lacks.
-function to1251(text) {
+// The bytes of `text` in Windows-1251, one a character; `missing(character, line, column, at)`
+// is told of each character it lacks, which becomes "?".
+function in1251(text, missing) {
   const bytes = new Uint8Array(text.length);
   let length = 0;
   let line = 1;
@@ -60,14 +60,23 @@ function to1251(text) {
       }
       continue;
     }
-    const byte = byteOf.get(text[k]);
+    const character = String.fromCodePoint(text.codePointAt(k));
+    const byte = byteOf.get(character);
+    bytes[length++] = byte ?? 0x3f;
     if (byte === undefined) {
-      const character = String.fromCodePoint(text.codePointAt(k));
-      throw new Unencodable(character, line, k - lineStart + 1);
+      missing(character, line, k - lineStart + 1, k);
     }
-    bytes[length++] = byte;
+    k += character.length - 1;
   }
   return bytes.subarray(0, length);
+}
+
+// The text in Windows-1251, one byte a character; an Unencodable for the first character it
+// lacks.
+function to1251(text) {
+  return in1251(text, (character, line, column) => {
+    throw new Unencodable(character, line, column);
+  });
 }
 
 // The text as a file in `encoding` (as decode() names it), its lines ended by `newline`. A
@@ -161,30 +170,13 @@ export function places(text) {
 // is nobody's concern.
 function lenient1251(text) {
   const where = places(text);
-  const bytes = new Uint8Array(text.length);
   const replaced = [];
-  let length = 0;
-  let line = 1;
-  let lineStart = 0;
-  for (let k = 0; k < text.length; ++k) {
-    const code = text.charCodeAt(k);
-    if (code < 0x80) {
-      bytes[length++] = code;
-      if (code === 0x0a) {
-        ++line;
-        lineStart = k + 1;
-      }
-      continue;
+  const bytes = in1251(text, (character, line, column, at) => {
+    if (where[at] !== 'comment') {
+      replaced.push({ character, line, column });
     }
-    const character = String.fromCodePoint(text.codePointAt(k));
-    const byte = byteOf.get(character);
-    bytes[length++] = byte ?? 0x3f;
-    if (byte === undefined && where[k] !== 'comment') {
-      replaced.push({ character, line, column: k - lineStart + 1 });
-    }
-    k += character.length - 1;
-  }
-  return { bytes: bytes.subarray(0, length), replaced };
+  });
+  return { bytes, replaced };
 }
 
 // The bytes the compiler gets for the text of a program saved in `encoding`, as a compiler on
