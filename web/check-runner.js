@@ -69,7 +69,9 @@ export function runChecked(module, name, input, { timeLimit = TIME_LIMIT_MS, sig
             answer(piece);
           }
           break;
+        case Message.BEGIN_KEY_WAIT:
         case Message.READ_KEY:
+        case Message.BEGIN_KEYS:
           answer(new Uint8Array());
           break;
         case Message.KEYS_WAITING:

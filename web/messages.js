@@ -10,10 +10,14 @@ export const ProgramMessage = Object.freeze({
   START: 'start',
   OUTPUT: 'output', // there is output in the ring, and the page waits for it
   READ: 'read', // {size}: the program reads at most `size` bytes; the page replies with them
-  BEGIN_KEY_WAIT: 'begin-key-wait', // the pause begins: keys are one key each from now on
+  // the pause begins: keys are one key each from now on; the page replies (with nothing) once
+  // they are, and only then does the program write the pause's invitation
+  BEGIN_KEY_WAIT: 'begin-key-wait',
   READ_KEY: 'read-key', // the pause waits for a key; the page replies (with nothing) at one
   END_KEY_WAIT: 'end-key-wait', // the pause is over
-  BEGIN_KEYS: 'begin-keys', // the program takes keys itself from now on (conio), without echo
+  // the program takes keys itself from now on (conio), without echo; the page replies (with
+  // nothing) once it does
+  BEGIN_KEYS: 'begin-keys',
   READ_KEYS: 'read-keys', // {size}: it waits for keys; the page replies with the bytes typed
   KEYS_WAITING: 'keys-waiting', // it asks whether a key is waiting; the page replies [1] or [0]
   END_KEYS: 'end-keys', // it takes lines again

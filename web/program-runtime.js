@@ -119,12 +119,16 @@ function terminalCalls(memory, { ask, tell }, largest, stepping) {
       milliseconds: milliseconds >>> 0 }),
     message_box: (text, textSize, caption, captionSize, kind) => ask({ type: Message.MESSAGE_BOX,
       text: textAt(text, textSize), caption: textAt(caption, captionSize), kind: kind >>> 0 })[0] ?? 0,
-    begin_key_wait: () => tell({ type: Message.BEGIN_KEY_WAIT }),
+    begin_key_wait: () => {
+      ask({ type: Message.BEGIN_KEY_WAIT });
+    },
     read_key: () => {
       ask({ type: Message.READ_KEY });
     },
     end_key_wait: () => tell({ type: Message.END_KEY_WAIT }),
-    begin_keys: () => tell({ type: Message.BEGIN_KEYS }),
+    begin_keys: () => {
+      ask({ type: Message.BEGIN_KEYS });
+    },
     read_keys: (pointer, size) => {
       const keys = ask({ type: Message.READ_KEYS, size: Math.min(size >>> 0, largest) });
       new Uint8Array(memory().buffer, pointer >>> 0, keys.length).set(keys);

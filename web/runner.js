@@ -137,14 +137,18 @@ export class ProgramRun {
       case Message.OUTPUT:
         this.takeOutput(false);
         break;
+      // The program waits for the answer before it writes the pause's invitation or reads a key:
+      // a key pressed once the invitation is on the screen is the pause's key.
       case Message.BEGIN_KEY_WAIT:
         calls.beginKeyWait();
+        this.answer(new Uint8Array());
         break;
       case Message.END_KEY_WAIT:
         calls.endKeyWait();
         break;
       case Message.BEGIN_KEYS:
         calls.beginKeys();
+        this.answer(new Uint8Array());
         break;
       case Message.KEYS_WAITING:
         this.answer(new Uint8Array([calls.keysWaiting() ? 1 : 0]));

@@ -63,7 +63,9 @@ export async function steppedRun(wasm, { input = '', answer, args = ['program'],
       pending = pending.subarray(bytes.length);
       return new Uint8Array(bytes);
     },
+    [Message.BEGIN_KEY_WAIT]: () => new Uint8Array(),
     [Message.READ_KEY]: () => new Uint8Array(),
+    [Message.BEGIN_KEYS]: () => new Uint8Array(),
     [Message.READ_KEYS]: () => new Uint8Array(),
     [Message.KEYS_WAITING]: () => new Uint8Array([0]),
     // Read and answered as the page reads and answers them (stepping-report.js).
