@@ -65,6 +65,8 @@ copy(${WINDOWS_LIBRARY} ${SITE}/library/libwindows.a)
 foreach(header windows.h conio.h bits/stdc++.h microsoft_crt.h stdafx.h pch.h)
   copy(${CONSOLE_DIR}/windows/include/${header} ${SITE}/library/windows/${header})
 endforeach()
+# The names of <windows.h>, by which the page tells a Windows name the layer lacks (edit-compile.js).
+copy(${CONSOLE_DIR}/windows/windows-names.txt ${SITE}/library/windows-names.txt)
 
 # The editor: CodeMirror's modules that editor-modules.js names, in one file.
 file(MAKE_DIRECTORY ${SITE}/vendor)

@@ -4,10 +4,36 @@
 import { language, text } from './catalogue.js';
 import { CompileCancelled, Compiler } from './compiler.js';
 import { codeOf, fileOf } from './files.js';
-import { readableQuotes } from './diagnostics.js';
+import { callsUndeclared, readableQuotes, windowsNamesTold } from './diagnostics.js';
 import { compiled } from './source-text.js';
 
 export { CompileCancelled };
+
+// The names <windows.h> gives a program on Windows (scripts/make-windows-names), fetched the first
+// time a program that includes it uses a name the compiler calls undeclared: a Set, or null
+// when they cannot be had.
+let windowsNames;
+const INCLUDES_WINDOWS = /^[ \t]*#[ \t]*include[ \t]*[<"]windows\.h[>"]/m;
+function fetchWindowsNames() {
+  windowsNames ??= fetch(new URL('./library/windows-names.txt', import.meta.url))
+    .then((response) => (response.ok ? response.text() : Promise.reject(new Error(response.statusText))))
+    .then((list) => new Set(list.split('\n').filter((line) => !line.startsWith('#'))))
+    .catch(() => {
+      windowsNames = undefined; // asked again at the next compile
+      return null;
+    });
+  return windowsNames;
+}
+
+// The compiler's errors for `source`: a Windows name it uses that this console lacks told as
+// such, where the program includes <windows.h>.
+async function toldWindowsNames(errors, source) {
+  if (!INCLUDES_WINDOWS.test(source) || !callsUndeclared(errors)) {
+    return errors;
+  }
+  const names = await fetchWindowsNames();
+  return names === null ? errors : windowsNamesTold(errors, (name) => names.has(name));
+}
 
 // The compiler's messages, when an edited source did not compile.
 export class CompileErrors extends Error {}
@@ -80,6 +106,6 @@ export class EditCompile {
     const messages = (written) => told + readableQuotes(written, run.edit.source, bytes);
     return result.errors === undefined
       ? { ...result, warnings: messages(result.warnings), encoding }
-      : { ...result, errors: messages(result.errors) };
+      : { ...result, errors: messages(await toldWindowsNames(result.errors, new TextDecoder().decode(bytes))) };
   }
 }

@@ -91,14 +91,25 @@ printf '// changed\n' >>cp1251.cpp
 "$BASH" "$own_program" build cp1251.cpp >/dev/null
 [ -n "$(find build/own/cp1251/cp1251 -newer marker)" ] || fail "the changed cp1251.cpp was not built again"
 
-# A Windows call the layer lacks: the compiler's message names the file and the line, and no
+# Windows names the layer lacks, whether its windows.h declares them unavailable or not: the
+# compiler's message names the file, the line and the column, and says that this console does not
+# have the name (in GCC's quotes or Clang's); a name of the program's own is undeclared still; no
 # program runs.
 cp "$here/../own/unsupported.cpp" 'no console mode.cpp'
 got=$("$BASH" "$own_program" build 'no console mode.cpp' 2>&1)
 status=$?
 [ "$status" -ne 0 ] || fail "a build error ended with status 0"
-[[ $got == *"no console mode.cpp:5:"*SetConsoleMode*"is unavailable: this console does not have this Windows name"* ]] ||
-  fail "the compiler's message: $got"
+while IFS='|' read -r place name; do
+  grep -q -E "^no console mode\.cpp:$place: error: ('|‘)$name('|’) is unavailable: this console does not have this Windows name" <<<"$got" ||
+    fail "the compiler's message of $name at $place: $got"
+done <<EOF
+7:[0-9]+|SetConsoleMode
+8:3|ZeroMemory
+9:[0-9]+|CONSOLE_FONT_INFO
+10:16|ENABLE_MOUSE_INPUT
+EOF
+grep -q -E "^no console mode\.cpp:11:10: error: .*chislo.*declared" <<<"$got" ||
+  fail "the program's own name: $got"
 [ ! -e 'build/own/no console mode/no console mode' ] || fail "a program that did not compile is there"
 
 # Visual Studio's habits: void main, stdafx.h, the checked functions with their buffers' sizes, a

@@ -1,7 +1,7 @@
 // A learner's own program written for a Windows console, compiled in the page and run, in the
 // browser of EXERCISES_BROWSER, driven by keys: <windows.h> with the console's code page, its
 // colours, Sleep and the pause; the commands such programs hand to system(); conio's keys, taken
-// without Enter and without echo; <bits/stdc++.h>; and a Windows call the page does not have,
+// without Enter and without echo; <bits/stdc++.h>; and Windows names the page does not have,
 // named at its line. The programs are written as a learner writes them. Needs the web build
 // (build/web/site).
 import assert from 'node:assert/strict';
@@ -161,11 +161,12 @@ int main() {
   assert.deepEqual(await opened.takeProblems(), []);
 });
 
-test('a Windows call the page does not have is named at its line as such; exceptions are one message', async () => {
+test('a Windows name the page does not have is named at its line as such; exceptions are one message', async () => {
   const ran = await runOwn(`#include <windows.h>
 
 int main() {
     SetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), 0);
+    ZeroMemory(nullptr, 0);
     try {
         throw 1;
     } catch (int) {
@@ -177,7 +178,10 @@ int main() {
   const problems = await opened.page.$eval('#problems', (element) => element.textContent);
   assert.match(problems,
     /^program(-\d+)?\.cpp:4:5: error: 'SetConsoleMode' is unavailable: this console does not have this Windows name$/m);
-  assert.match(problems, /^program(-\d+)?\.cpp:5:5: error: this program uses C\+\+ exceptions.*\.\/run FILE\.cpp/m);
+  // A name the layer's windows.h does not declare at all, from the names of <windows.h>.
+  assert.match(problems,
+    /^program(-\d+)?\.cpp:5:5: error: 'ZeroMemory' is unavailable: this console does not have this Windows name$/m);
+  assert.match(problems, /^program(-\d+)?\.cpp:6:5: error: this program uses C\+\+ exceptions.*\.\/run FILE\.cpp/m);
   assert.doesNotMatch(problems, /exceptions disabled/);
   await opened.page.waitForSelector('#editor .cm-lintRange-error');
   assert.deepEqual(await opened.takeProblems(), []);

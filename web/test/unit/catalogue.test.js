@@ -147,8 +147,10 @@ test('no text of the page is written inline in its scripts', () => {
     "cell.append(' ', mark);",
     "row.append(element('code', { textContent: line }));",
   ].join('\n')), []);
-  // The compiler's own words, as clang writes them, in a mark of the editor.
-  const compilers = ["'fatal error: '"];
+  // The compiler's own words, as clang writes them, in a mark of the editor; and those it writes
+  // of a name the layer's windows.h declares unavailable, said of every Windows name it lacks.
+  const compilers = ["'fatal error: '",
+    "`${place}'${name}' is unavailable: this console does not have this Windows name`"];
   for (const file of SCRIPTS) {
     const inline = inlineTexts(read(file)).filter((literal) => !compilers.includes(literal));
     assert.deepEqual(inline, [], `${file}: every text it shows from the catalogue`);

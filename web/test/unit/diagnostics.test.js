@@ -1,9 +1,11 @@
 // The compiler's messages read into marks on the editor's text (diagnostics.js), on messages as
 // clang writes them.
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
 import { test } from 'node:test';
 
-import { diagnosticsOf, messagesOf, readableQuotes, withoutExceptions } from '../../diagnostics.js';
+import { callsUndeclared, diagnosticsOf, messagesOf, readableQuotes, windowsNamesTold, withoutExceptions }
+  from '../../diagnostics.js';
 import * as windows1251 from '../windows1251.js';
 
 // The few members of CodeMirror's Text that the marks use.
@@ -103,4 +105,36 @@ test("a quoted line of a Windows-1251 program is the learner's, and its caret is
   const utf8 = 'int k = "Да" + y;\n';
   const quoted = "program.cpp:1:16: error: use of undeclared identifier 'y'\n    1 | int k = \"Да\" + y;\n      |                ^\n";
   assert.equal(readableQuotes(quoted, utf8, new TextEncoder().encode(utf8)), quoted);
+});
+
+// The names of <windows.h>, as the page fetches them.
+const WINDOWS_NAMES = new Set(readFileSync(new URL('../../../console/windows/windows-names.txt', import.meta.url), 'utf8')
+  .split('\n').filter((line) => !line.startsWith('#')));
+
+test("a Windows name the compiler calls undeclared is one this console does not have; the program's own names and C's stay", () => {
+  const written = `program.cpp:3:8: error: unknown type name 'LPSTR'; did you mean 'LPCSTR'?
+    3 | void f(LPSTR s);
+      |        ^
+program.cpp:6:5: error: use of undeclared identifier 'ZeroMemory'
+program.cpp:7:26: error: use of undeclared identifier 'VK_F2'
+program.cpp:8:5: error: use of undeclared identifier 'strlen'
+program.cpp:9:12: error: use of undeclared identifier 'otvet'
+    9 |     cout << otvet; // use of undeclared identifier 'ZeroMemory'
+program.cpp:10:1: error: unknown type name 'Tochka'
+6 errors generated.
+`;
+  const told = "is unavailable: this console does not have this Windows name";
+  assert.equal(callsUndeclared(written), true);
+  assert.equal(windowsNamesTold(written, (name) => WINDOWS_NAMES.has(name)), `program.cpp:3:8: error: 'LPSTR' ${told}; did you mean 'LPCSTR'?
+    3 | void f(LPSTR s);
+      |        ^
+program.cpp:6:5: error: 'ZeroMemory' ${told}
+program.cpp:7:26: error: 'VK_F2' ${told}
+program.cpp:8:5: error: use of undeclared identifier 'strlen'
+program.cpp:9:12: error: use of undeclared identifier 'otvet'
+    9 |     cout << otvet; // use of undeclared identifier 'ZeroMemory'
+program.cpp:10:1: error: unknown type name 'Tochka'
+6 errors generated.
+`);
+  assert.equal(callsUndeclared("program.cpp:4:5: error: 'SetConsoleMode' is unavailable\n"), false);
 });
