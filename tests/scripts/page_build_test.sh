@@ -43,7 +43,7 @@ done
 echo "int library() { return 0; }" >"$source/stub/library.cpp"
 for header in console.h code_page_tables.h stepping.h wasi/fstream windows/include/windows.h \
   windows/include/conio.h windows/include/bits/stdc++.h windows/include/microsoft_crt.h \
-  windows/include/stdafx.h windows/include/pch.h; do
+  windows/include/stdafx.h windows/include/pch.h windows/windows-names.txt; do
   mkdir -p "$(dirname "$source/console/$header")"
   echo "// $header" >"$source/console/$header"
 done
