@@ -11,6 +11,9 @@ namespace console::code_pages {
 
 inline constexpr unsigned int utf8 = 65001;
 
+// Appends the UTF-8 bytes of a character.
+void put_utf8(char32_t code, std::string& out);
+
 // Whether the layer can convert from and into the code page.
 bool known(unsigned int code_page);
 
