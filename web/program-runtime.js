@@ -249,8 +249,9 @@ export async function runProgram(module,
     return wasi.ERRNO_SUCCESS;
   };
   calls.poll_oneoff = pollClocks(memory, runtime.wasiImport.poll_oneoff);
+  // Once a file is in the place of standard output or error (freopen), a write to it is the file's.
   calls.fd_write = (fd, vectors, count, written) => {
-    if ((fd !== 1 && fd !== 2) || runtime.fds[fd] === undefined) {
+    if ((fd !== 1 && fd !== 2) || !(runtime.fds[fd] instanceof Terminal)) {
       return runtime.wasiImport.fd_write(fd, vectors, count, written);
     }
     const buffer = memory().buffer;
@@ -275,10 +276,10 @@ export async function runProgram(module,
     for (const call of CHANGING) {
       const made = calls[call];
       calls[call] = (fd, ...rest) => {
-        // A write to standard output or error, or a path that found nothing, changes nothing; the
-        // rest may.
+        // A write to the terminal, or a path that found nothing, changes nothing; the rest may.
+        const file = !(runtime.fds[fd] instanceof Terminal);
         const result = made(fd, ...rest);
-        changed ||= fd > 2 && result === wasi.ERRNO_SUCCESS && (call !== 'path_open' || (rest[3] & CREATES) !== 0);
+        changed ||= file && result === wasi.ERRNO_SUCCESS && (call !== 'path_open' || (rest[3] & CREATES) !== 0);
         return result;
       };
     }

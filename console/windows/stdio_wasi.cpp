@@ -4,15 +4,22 @@
 // (stdio.cpp); other descriptors, a file's, are WASI's as in the C library. The console layer
 // itself reads and writes those descriptors with WASI's own calls. stdout is unbuffered, as a
 // console's writes are shown at once; stdin keeps its buffer, which holds the rest of the line
-// typed, and fflush(stdin) drops it, as the C library does.
+// typed, and fflush(stdin) drops it, as the C library does. freopen of either puts the file in
+// the place of standard input or output, for the console too, so that std::cin and std::cout read
+// and write it as C's streams do, as on Windows.
 #include <errno.h>
+#include <fcntl.h>
 #include <stdio.h>
 #include <sys/uio.h>
 #include <unistd.h>
 #include <wasi/api.h>
 
 #include <cstddef>
+#include <cstring>
+#include <iostream>
 
+#include "emulation.h"
+#include "layer.h"
 #include "stdio.h"
 
 namespace console::own_stdio {
@@ -92,4 +99,53 @@ extern "C" ssize_t writev(int descriptor, const struct iovec* vectors, int count
 extern "C" ssize_t write(int descriptor, const void* data, size_t size) {
   const iovec vector{const_cast<void*>(data), size};
   return writev(descriptor, &vector, 1);
+}
+
+namespace {
+
+// The flags of open() for a mode of fopen ("r", "w", "a", each with "+", "b" or "x").
+int open_flags(const char* mode) {
+  const bool both = std::strchr(mode, '+') != nullptr;
+  const int exclusive = std::strchr(mode, 'x') != nullptr ? O_EXCL : 0;
+  switch (mode[0]) {
+    case 'r':
+      return both ? O_RDWR : O_RDONLY;
+    case 'w':
+      return (both ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC | exclusive;
+    case 'a':
+      return (both ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND | exclusive;
+    default:
+      return -1;
+  }
+}
+
+}  // namespace
+
+// A file in the place of a stream's own: its descriptor becomes the file's (WASI renumbers the
+// file's into it), and the console takes its streams as they are now.
+extern "C" FILE* freopen(const char* path, const char* mode, FILE* stream) {
+  const int descriptor = stream == stdin    ? STDIN_FILENO
+                         : stream == stdout ? STDOUT_FILENO
+                         : stream == stderr ? STDERR_FILENO
+                                            : ::fileno(stream);
+  const int flags = mode == nullptr ? -1 : open_flags(mode);
+  if (path == nullptr || descriptor < 0 || flags < 0) {
+    errno = EINVAL;
+    return nullptr;
+  }
+  console::detail::flush_output();
+  ::fflush(stream);
+  const int file = ::open(path, flags, 0666);
+  if (file < 0) {
+    return nullptr;
+  }
+  if (const __wasi_errno_t error = __wasi_fd_renumber(file, descriptor); error != 0) {
+    ::close(file);
+    failed(error);
+    return nullptr;
+  }
+  ::clearerr(stream);
+  std::cin.clear();
+  console::emulation::streams_changed();
+  return stream;
 }

@@ -1,7 +1,8 @@
 // A program's folder on the page, in the browser of EXERCISES_BROWSER, driven by keys and clicks:
 // a score table written with ofstream and fopen is listed under the program, opened as text,
 // downloaded and deleted, and is there at the next Run, across a reload; a file added is read by
-// the program; a path out of the folder is refused. The programs are written as a learner writes
+// the program; a path out of the folder is refused; freopen puts files in the place of standard
+// input and output. The programs are written as a learner writes
 // them. Needs the web build (build/web/site).
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
@@ -50,6 +51,24 @@ async function answer(name, points) {
   await opened.type(`${name}\n`);
   await opened.waitForEnding('Your points: ');
   await opened.type(`${points}\n`);
+}
+
+// A new program of one's own, with its input data `text` in its folder as `name`, added as a
+// person adds it: chosen in the file picker.
+async function newProgramWithFile(name, text) {
+  const { page } = opened;
+  await opened.openList();
+  await page.click('#new-program');
+  await page.waitForSelector('#editor .cm-content');
+  await page.evaluate((fileName, fileText) => {
+    const data = new DataTransfer();
+    data.items.add(new File([fileText], fileName, { type: 'text/plain' }));
+    const input = document.getElementById('folder-input');
+    input.files = data.files;
+    input.dispatchEvent(new Event('change', { bubbles: true }));
+  }, name, text);
+  await page.waitForFunction((added) => document.getElementById('status-text').textContent === added,
+    {}, `${name} is added to the program's files.`);
 }
 
 // Presses Enter on the button named `name` (its accessible name), as a keyboard user does.
@@ -108,19 +127,7 @@ test('a score table written with ofstream and fopen is listed, opened, kept over
 
 test('a file added is there for the program to read; a path out of its folder is refused', async () => {
   const { page } = opened;
-  await opened.openList();
-  await page.click('#new-program');
-  await page.waitForSelector('#editor .cm-content');
-  // The program's input data, added as a person adds it: chosen in the file picker.
-  await page.evaluate(() => {
-    const data = new DataTransfer();
-    data.items.add(new File(['3 4\n5\n'], 'numbers.txt', { type: 'text/plain' }));
-    const input = document.getElementById('folder-input');
-    input.files = data.files;
-    input.dispatchEvent(new Event('change', { bubbles: true }));
-  });
-  await page.waitForFunction(() =>
-    document.getElementById('status-text').textContent === "numbers.txt is added to the program's files.");
+  await newProgramWithFile('numbers.txt', '3 4\n5\n');
   assert.deepEqual(await listed(), ['numbers.txt 6 bytes Open Download Delete']);
   await runs.pasteSource(`#include <cstdio>
 #include <fstream>
@@ -154,5 +161,39 @@ int main() {
   assert.equal(await page.$eval('#folder-heading', (heading) => heading.textContent), 'Файловете на program-2');
   assert.deepEqual(await listed(), ['numbers.txt 6 байта Отвори Изтегли Изтрий']);
   await page.click('#language-en');
+  assert.deepEqual(await opened.takeProblems(), []);
+});
+
+// As a contest's program reads its input and writes its answer: freopen puts the folder's files in
+// the place of standard input and output, which std::cin and scanf read, and std::cout and printf
+// write, in their order, as natively.
+test('freopen of stdin and stdout reads and writes files of the folder, for the C++ streams and C\'s', async () => {
+  const { page } = opened;
+  await newProgramWithFile('input.txt', '3 4\n5\n');
+  await runs.pasteSource(`#include <cstdio>
+#include <iostream>
+using namespace std;
+
+int main() {
+    cout << "Reading input.txt" << endl;
+    freopen("input.txt", "r", stdin);
+    int a, b, c;
+    cin >> a;
+    scanf("%d", &b);
+    cin >> c;
+    printf("%d %d %d\\n", a, b, c);
+    freopen("output.txt", "w", stdout);
+    cout << "Sum: " << a + b + c << endl;
+    printf("done\\n");
+    return 0;
+}
+`);
+  await pressRun(['ended']);
+  assert.equal(await opened.screen(), 'Reading input.txt\n3 4 5');
+  await page.waitForFunction(() => document.querySelectorAll('#folder-files li').length === 2);
+  assert.deepEqual(await listed(), ['input.txt 6 bytes Open Download Delete', 'output.txt 13 bytes Open Download Delete']);
+  await pressButton('Open output.txt');
+  await page.waitForFunction(() => !document.getElementById('shown-file').hidden);
+  assert.equal(await page.$eval('#file-text', (shown) => shown.textContent), 'Sum: 12\ndone\n');
   assert.deepEqual(await opened.takeProblems(), []);
 });
