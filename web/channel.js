@@ -21,7 +21,9 @@ export const TAIL = 3; // output bytes taken out of it so far
 export const IDLE = 4; // 1 while the page waits for a message that there is output
 export const CONTROL_BYTES = 32;
 export const REPLY_BYTES = 64 * 1024;
-export const RING_BYTES = 1024 * 1024;
+// Room for the page's MOST_AHEAD (runner.js) twice over: the program writes on while the
+// terminal draws what it was given.
+export const RING_BYTES = 4 * 1024 * 1024;
 export const SHARED_BYTES = CONTROL_BYTES + REPLY_BYTES + RING_BYTES;
 
 // The views of `shared` for either side; `ringBytes` smaller than RING_BYTES only in tests.
