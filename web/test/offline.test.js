@@ -368,13 +368,16 @@ test('a new build\'s worker takes over at the next load of the page, and deletes
     assert.deepEqual(await cacheNames(), [...older, `${site}-next`].sort());
 
     await page.reload();
-    // Once the new worker is activated: the caches go in its activation, which goes on after it
-    // has stopped waiting.
-    await page.waitForFunction(async () => {
+    // Once the new worker serves the page and its activation has deleted what this build no
+    // longer uses (WebKit may go on telling the page that the worker is "activating" after the
+    // activation has ended).
+    await page.waitForFunction(async (compilerCache, kept) => {
       const registration = await navigator.serviceWorker.getRegistration();
       return document.body?.dataset.ready === 'true' && registration.waiting === null &&
-        registration.active?.state === 'activated';
-    });
+        navigator.serviceWorker.controller !== null &&
+        JSON.stringify((await caches.keys()).sort()) === JSON.stringify(kept) &&
+        (await (await caches.open(compilerCache)).keys()).length === 1;
+    }, {}, compiler, [compiler, `${site}-next`].sort());
     assert.deepEqual(await cacheNames(), [compiler, `${site}-next`].sort());
     // Of the compiler's files, the header the new build no longer has went.
     assert.deepEqual(await page.evaluate(async (compilerCache) =>
