@@ -58,20 +58,36 @@ utf8 arrow comment.cpp|$hello_1251|
 cp1251.cpp|$hello_1251|
 EOF
 
-# A build error on a line with Cyrillic, in a UTF-8 file and in a Windows-1251 one: GCC quotes the
-# line as it is written, with the column of the character and the caret under it.
-if ! "$CXX" --version 2>/dev/null | grep -q clang; then
-  printf '#include <iostream>\nint main() {\n  std::cout << "%s" << y;\n}\n' "$hello_utf8" >'utf8 error.cpp'
-  iconv -f UTF-8 -t CP1251 'utf8 error.cpp' >'cp1251 error.cpp'
+# A build error on a line with Cyrillic, in a UTF-8 file and in a Windows-1251 one: the line is
+# quoted as it is written, with the column of the character and the caret under it, by GCC (which
+# reads the source in its code page) and by Clang (which quotes a Windows-1251 letter by its byte,
+# "<CF>", shown again as the letter), whichever builds the programs and the other where there is
+# one.
+printf '#include <iostream>\nint main() {\n  std::cout << "%s" << y;\n\tstd::cout << "%s" + 1.5;\n}\n' \
+  "$hello_utf8" "$hello_utf8" >'utf8 error.cpp'
+iconv -f UTF-8 -t CP1251 'utf8 error.cpp' >'cp1251 error.cpp'
+compilers=("$CXX")
+for other in g++ clang++-22 clang++; do
+  if command -v "$other" >/dev/null && [ "$(command -v "$other")" != "$(command -v "$CXX")" ] &&
+    [ "$("$other" --version 2>/dev/null | grep -c clang)" != "$("$CXX" --version 2>/dev/null | grep -c clang)" ]; then
+    compilers+=("$other")
+    break
+  fi
+done
+for compiler in "${compilers[@]}"; do
   for file in 'utf8 error.cpp' 'cp1251 error.cpp'; do
-    got=$("$BASH" "$own_program" build "$file" 2>&1)
-    [[ $got == *"$file:3:28: error: "* ]] || fail "$file: the error's column: $got"
-    same "$file's line and caret" "    3 |   std::cout << \"$hello_utf8\" << y;
-      |                            ^" "$(grep -A1 '^    3 |' <<<"$got")"
+    got=$(CXX=$compiler "$BASH" "$own_program" build "$file" 2>&1)
+    [[ $got == *"$file:3:28: error: "* ]] || fail "$compiler, $file: the error's column: $got"
+    # The quotes without their numbers and bars, which Clang before 16 does not write.
+    quotes=$(sed -E -e 's/^ *[0-9]+ \| //' -e 's/^ +\| ?//' <<<"$got")
+    same "$compiler, $file's line and caret" "  std::cout << \"$hello_utf8\" << y;
+                           ^" "$(grep -m1 -A1 -F "  std::cout << \"$hello_utf8\" << y;" <<<"$quotes")"
+    # After a tab, the marks under the literal and under the operator.
+    same "$compiler, $file's line after a tab" "        std::cout << \"$hello_utf8\" + 1.5;
+                     ~~~~~~~~ ^ ~~~" "$(grep -m1 -A1 -F "        std::cout << \"$hello_utf8\" + 1.5;" <<<"$quotes")"
   done
-else
-  echo "Skipped the quoted lines: Clang quotes a Windows-1251 line by its bytes."
-fi
+done
+[ ${#compilers[@]} -gt 1 ] || echo "Only $CXX quoted the lines: there is no other compiler of the other kind."
 
 # The Windows-1251 source on a UTF-8 terminal: its Cyrillic shows as UTF-8.
 if script --version 2>/dev/null | grep -q util-linux; then
