@@ -58,6 +58,10 @@ struct State {
   bool keys = false;               // whether keys are taken one at a time (conio's _getch)
   std::string key_bytes;           // bytes of keys typed, not yet turned into codes
   std::vector<KeyCode> key_codes;  // the codes of a key, not yet taken
+  // The console's size as "mode" tells it, a new Windows console's (its buffer's) until "mode"
+  // sets another; the terminal keeps its own.
+  unsigned int columns = 120;
+  unsigned int lines = 9001;
 };
 
 // The output is converted for the terminal a piece at a time, into room kept from the start, so
@@ -498,33 +502,62 @@ bool errors_redirected(std::string_view command) {
 
 namespace {
 
-// Whether "mode" is given a console window's size, which the terminal keeps as it is: "con
-// cols=N lines=M" (either, in either order; "con:" too) or "N,M".
-bool window_size(std::string_view argument) {
-  const auto number = [](std::string_view digits) {
-    return !digits.empty() && digits.size() <= 5 &&
-           digits.find_first_not_of("0123456789") == std::string_view::npos;
-  };
+// What "mode" does with its argument: with none (or "con"), the console's status is written, as
+// Windows writes it; with a window's size, "con cols=N lines=M" (either, in either order; "con:"
+// too) or "N,M", the size is taken, and the terminal keeps its own. Anything else fails.
+Outcome mode(std::string_view argument) {
+  State& console = state();
   std::string_view rest = trimmed(argument);
+  if (rest == "con" || rest == "con:" || rest.empty()) {
+    detail::write_text("\nStatus for device CON:\n----------------------\n    Lines:          " +
+                       std::to_string(console.lines) +
+                       "\n    Columns:        " + std::to_string(console.columns) +
+                       "\n    Keyboard rate:  31\n    Keyboard delay: 1\n    Code page:      " +
+                       std::to_string(console.output_code_page) + "\n\n");
+    return Outcome::done;
+  }
+  // A number of up to five digits, or 0.
+  const auto number = [](std::string_view digits) {
+    if (digits.empty() || digits.size() > 5 ||
+        digits.find_first_not_of("0123456789") != std::string_view::npos) {
+      return 0U;
+    }
+    unsigned int value = 0;
+    for (const char digit : digits) {
+      value = value * 10 + static_cast<unsigned int>(digit - '0');
+    }
+    return value;
+  };
+  unsigned int columns = console.columns;
+  unsigned int lines = console.lines;
   if (rest.substr(0, 3) == "con") {
     rest.remove_prefix(rest.substr(0, 4) == "con:" ? 4 : 3);
-    bool sized = false;
     while (!(rest = trimmed(rest)).empty()) {
       const std::string_view word = rest.substr(0, rest.find_first_of(" \t"));
       rest.remove_prefix(word.size());
       const std::size_t equals = word.find('=');
       const std::string_view key = word.substr(0, equals);
-      if (equals == std::string_view::npos || (key != "cols" && key != "lines") ||
-          !number(word.substr(equals + 1))) {
-        return false;
+      const unsigned int value =
+          equals == std::string_view::npos ? 0 : number(word.substr(equals + 1));
+      if (value == 0 || (key != "cols" && key != "lines")) {
+        return Outcome::failed;
       }
-      sized = true;
+      (key == "cols" ? columns : lines) = value;
     }
-    return sized;
+  } else {
+    const std::size_t comma = rest.find(',');
+    if (comma == std::string_view::npos) {
+      return Outcome::failed;
+    }
+    columns = number(trimmed(rest.substr(0, comma)));
+    lines = number(trimmed(rest.substr(comma + 1)));
+    if (columns == 0 || lines == 0) {
+      return Outcome::failed;
+    }
   }
-  const std::size_t comma = rest.find(',');
-  return comma != std::string_view::npos && number(trimmed(rest.substr(0, comma))) &&
-         number(trimmed(rest.substr(comma + 1)));
+  console.columns = columns;
+  console.lines = lines;
+  return Outcome::done;
 }
 
 }  // namespace
@@ -556,7 +589,7 @@ Outcome run_command(std::string_view text) {
   } else if (name == "color") {
     return set_colours(argument);
   } else if (name == "mode") {
-    return window_size(lower(argument)) ? Outcome::done : Outcome::failed;
+    return mode(lower(argument));
   } else {
     return Outcome::unknown;
   }

@@ -44,9 +44,11 @@ export function decode(bytes) {
 }
 
 // The bytes of `text` in Windows-1251, one a character; `missing(character, line, column, at)`
-// is told of each character it lacks, which becomes "?".
-function in1251(text, missing) {
-  const bytes = new Uint8Array(text.length);
+// is told of each character it lacks, which becomes "?". A character at which `inUtf8(at)` holds
+// is written in UTF-8 instead.
+function in1251(text, missing, inUtf8 = () => false) {
+  const bytes = new Uint8Array(3 * text.length);
+  const encoder = new TextEncoder();
   let length = 0;
   let line = 1;
   let lineStart = 0;
@@ -62,9 +64,13 @@ function in1251(text, missing) {
     }
     const character = String.fromCodePoint(text.codePointAt(k));
     const byte = byteOf.get(character);
-    bytes[length++] = byte ?? 0x3f;
-    if (byte === undefined) {
-      missing(character, line, k - lineStart + 1, k);
+    if (inUtf8(k)) {
+      length += encoder.encodeInto(character, bytes.subarray(length)).written;
+    } else {
+      bytes[length++] = byte ?? 0x3f;
+      if (byte === undefined) {
+        missing(character, line, k - lineStart + 1, k);
+      }
     }
     k += character.length - 1;
   }
@@ -107,10 +113,49 @@ const INCLUDE = /^([ \t]*#[ \t]*include[ \t]*)(<[^>\n]*>|"[^"\n]*")/gm;
 const lowerCaseIncludes = (text) =>
   text.replace(INCLUDE, (_, directive, name) => directive + name.replace(/[A-Z]/g, (letter) => letter.toLowerCase()));
 
-// Visual Studio takes "void main()"; the compiler here, as the standard, wants int: the line
-// becomes "int  main()", its columns kept.
+// Visual Studio takes "void main()", and a bare "return;" in it, which ends the program with
+// status 0; the compiler here, as the standard, wants int: the line becomes "int  main()", and
+// each such "return" of its body "_Ret0_", which microsoft_crt.h defines as "return 0", their
+// columns kept (as own-source does for ./run FILE.cpp).
 const VOID_MAIN = /^([ \t]*)void([ \t]+main[ \t]*\()/gm;
-const intMain = (text) => text.replace(VOID_MAIN, '$1int $2');
+function intMain(text) {
+  const where = places(text);
+  const code = (k) => where[k] === 'code';
+  const skip = (k, lines) => {
+    while (code(k) && (lines ? /[ \t\r\n]/ : /[ \t]/).test(text[k])) ++k;
+    return k;
+  };
+  const returns = [];
+  for (const match of text.matchAll(VOID_MAIN)) {
+    let k = match.index + match[0].length - 1; // its "("
+    if (!code(k)) {
+      continue;
+    }
+    // Its parameters, then its body: a declaration alone has none.
+    for (let depth = 0; k < text.length; ++k) {
+      depth += !code(k) ? 0 : text[k] === '(' ? 1 : text[k] === ')' ? -1 : 0;
+      if (depth === 0) break;
+    }
+    k = skip(k + 1, true);
+    for (let depth = 0; k < text.length && (depth > 0 || (code(k) && text[k] === '{')); ++k) {
+      if (!code(k)) {
+        continue;
+      }
+      if (text[k] === '{' || text[k] === '}') {
+        depth += text[k] === '{' ? 1 : -1;
+        if (depth === 0) break;
+      } else if (text.startsWith('return', k) && !/\w/.test(text[k - 1] ?? '') && !/\w/.test(text[k + 6] ?? '') &&
+        code(k) && text[skip(k + 6, true)] === ';' && code(skip(k + 6, true))) {
+        returns.push(k);
+      }
+    }
+  }
+  let made = text.replace(VOID_MAIN, '$1int $2');
+  for (const k of returns) {
+    made = `${made.slice(0, k)}_Ret0_${made.slice(k + 6)}`;
+  }
+  return made;
+}
 
 // A program that asks for a UTF-8 console (SetConsoleOutputCP(65001), CP_UTF8) writes UTF-8.
 const WANTS_UTF8 = /65001|CP_UTF8/;
@@ -171,12 +216,31 @@ export function places(text) {
 function lenient1251(text) {
   const where = places(text);
   const replaced = [];
+  const wide = wideLiterals(text, where);
   const bytes = in1251(text, (character, line, column, at) => {
     if (where[at] !== 'comment') {
       replaced.push({ character, line, column });
     }
-  });
+  }, (at) => wide[at] === 1);
   return { bytes, replaced };
+}
+
+// Which characters of `text` (one per UTF-16 unit) are in a wide literal, L"..." or L'...' (or
+// u"...", U"...", u8"...", raw or not): 1 at each, 0 elsewhere. The compiler takes those in
+// UTF-8 only, and makes their characters wchar_t's (char16_t's, ...) itself, as Visual Studio
+// does from a Windows-1251 source: they reach it in UTF-8 in a source that is otherwise
+// Windows-1251, their characters' columns one byte later each.
+const WIDE_PREFIX = /(?:^|[^A-Za-z_0-9])(?:u8|[uUL])R?$/;
+function wideLiterals(text, where) {
+  const wide = new Uint8Array(text.length);
+  for (let k = 0; k < text.length; ++k) {
+    if (where[k] === 'literal' && where[k - 1] !== 'literal' && WIDE_PREFIX.test(text.slice(Math.max(0, k - 4), k))) {
+      for (let end = k; end < text.length && where[end] === 'literal'; ++end) {
+        wide[end] = 1;
+      }
+    }
+  }
+  return wide;
 }
 
 // The bytes the compiler gets for the text of a program saved in `encoding`, as a compiler on

@@ -1,5 +1,6 @@
 // As a Visual Studio project starts a console program: its precompiled header, void main, and
-// the checked functions with the sizes of their buffers; the last copy does not fit.
+// the checked functions with the sizes of their buffers, mode's size and its status; the last
+// copy does not fit.
 #include "stdafx.h"
 #include <stdio.h>
 #include <string.h>
@@ -25,6 +26,7 @@ void main()
 	int x = 3, y = 4;
 	COORD c = { x, y };
 	printf("%d %d %d\n", c.X, c.Y, system("mode 80,25"));
+	system("mode");
 	strcpy_s(copy, "a text longer than twenty");
 	printf("not here\n");
 }

@@ -89,6 +89,26 @@ for compiler in "${compilers[@]}"; do
 done
 [ ${#compilers[@]} -gt 1 ] || echo "Only $CXX quoted the lines: there is no other compiler of the other kind."
 
+# A wide literal keeps its characters, every one (no "?", no warning), in a UTF-8 file and in a
+# Windows-1251 one, with GCC and with Clang (which reads a wide literal in UTF-8 only); the narrow
+# text beside it is Windows-1251 still.
+wide() {
+  printf '#include <iostream>\n#include <windows.h>\nint main() {\n  const wchar_t* t = L"%s";\n' "$1"
+  printf '  std::cout << "%s " << wcslen(t) << " " << (int)t[0] << " " << (int)t[wcslen(t) - 1];\n}\n' "$2"
+}
+wide 'Ещё ☺' 'Ещё' >'wide utf8.cpp'
+wide 'Ещё' 'Ещё' | iconv -f UTF-8 -t CP1251 >'wide cp1251.cpp'
+for compiler in "${compilers[@]}"; do
+  while IFS='|' read -r file expected; do
+    got=$(CXX=$compiler "$BASH" "$own_program" build "$file" </dev/null 2>"$work/err"; echo ".$?")
+    same "$compiler, $file" "$(printf '%s' "$expected" | iconv -f UTF-8 -t CP1251).0" "$got"
+    same "$compiler, $file's warnings" "" "$(cat "$work/err")"
+  done <<EOF
+wide utf8.cpp|Ещё 5 1045 9786
+wide cp1251.cpp|Ещё 3 1045 1105
+EOF
+done
+
 # The Windows-1251 source on a UTF-8 terminal: its Cyrillic shows as UTF-8.
 if script --version 2>/dev/null | grep -q util-linux; then
   command=$(printf 'LANG=C.UTF-8 LC_ALL= %q %q build cp1251.cpp' "$BASH" "$own_program")
@@ -124,24 +144,40 @@ done <<EOF
 9:[0-9]+|CONSOLE_FONT_INFO
 10:16|ENABLE_MOUSE_INPUT
 EOF
-grep -q -E "^no console mode\.cpp:11:10: error: .*chislo.*declared" <<<"$got" ||
+grep -q -E "^no console mode\.cpp:11:10: error: .*(chislo.*declared|undeclared identifier .chislo)" <<<"$got" ||
   fail "the program's own name: $got"
 [ ! -e 'build/own/no console mode/no console mode' ] || fail "a program that did not compile is there"
 
 # Visual Studio's habits: void main, stdafx.h, the checked functions with their buffers' sizes, a
-# COORD of ints (a warning), mode; a copy that does not fit ends the program as Windows ends it,
-# with a line that says why.
+# COORD of ints (a warning), mode, which takes a size and tells it in the console's status; a copy
+# that does not fit ends the program as Windows ends it, with a line that says why.
 cp "$here/../own/visual_studio.cpp" visual_studio.cpp
 got=$(printf 'Ivan 17\n' | "$BASH" "$own_program" build visual_studio.cpp 2>"$work/err"; echo ".$?")
 same "visual_studio.cpp" "Name and age: 2: Ivan is 17
 Ivan ok ff
 3 4 0
+
+Status for device CON:
+----------------------
+    Lines:          25
+    Columns:        80
+    Keyboard rate:  31
+    Keyboard delay: 1
+    Code page:      1251
+
 .3" "$got"
 same "visual_studio.cpp's error" "
 The program stopped: strcpy_s was given a buffer of 20 characters for a text of 25." \
   "$(tail -n 2 "$work/err")"
 got=$(printf 'Ivanushka 17\n' | "$BASH" "$own_program" build visual_studio.cpp 2>/dev/null | head -1)
 same "scanf_s of a word longer than its buffer" "Name and age: 0:  is 17" "${got/is [0-9]*/is 17}"
+
+# void main's bare return ends the program there, with status 0; another function's stays its own.
+cp "$here/../own/void_main.cpp" void_main.cpp
+got=$("$BASH" "$own_program" build void_main.cpp 2>&1; echo ".$?")
+same "void_main.cpp" "Hello, Ana
+return;
+.0" "$got"
 
 # Faults at run time: what happened, in which function and at which line of the program, after
 # what it wrote; the status a shell gives the signal, or Windows' abort's. (The error is a

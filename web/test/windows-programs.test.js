@@ -187,6 +187,31 @@ int main() {
   assert.deepEqual(await opened.takeProblems(), []);
 });
 
+test("void main's bare return ends the program there, with status 0", async () => {
+  const ran = await runOwn(ownProgram('void_main.cpp'), ['ended']);
+  assert.match(ran.text, /has ended\.$/);
+  assert.equal(await opened.screen(), 'Hello, Ana\nreturn;');
+  assert.deepEqual(await opened.takeProblems(), []);
+});
+
+// The source reaches the compiler in Windows-1251, a wide literal's characters in UTF-8, which is
+// all the compiler reads them in: they are the wchar_t's Visual Studio makes of them.
+test('a wide literal with Cyrillic compiles, its characters the wchar_t\'s they are on Windows', async () => {
+  await runOwn(`#include <iostream>
+#include <windows.h>
+using namespace std;
+
+int main() {
+    SetConsoleOutputCP(1251);
+    wchar_t word[] = L"Ещё";
+    cout << "Букв: " << wcslen(word) << ", первая: " << (int)word[0] << ", последняя: " << (int)word[2] << endl;
+    return 0;
+}
+`, ['ended']);
+  assert.equal(await opened.screen(), 'Букв: 3, первая: 1045, последняя: 1105');
+  assert.deepEqual(await opened.takeProblems(), []);
+});
+
 // The same programs as the native tests run, typed into as there, with what a Windows console
 // shows: C's stdio in its order among std::cout's and std::cin's, in the code page (a typed
 // five-letter name is five bytes), stderr's line after what was written before it.
@@ -270,7 +295,7 @@ int main() {
   assert.deepEqual(await opened.takeProblems(), []);
 });
 
-test("Visual Studio's habits: void main, stdafx.h, the _s functions with their sizes, COORD of ints, mode", async () => {
+test("Visual Studio's habits: void main, stdafx.h, the _s functions with their sizes, COORD of ints, mode and its status", async () => {
   const { run } = await runOwn(`#include "stdafx.h"
 #include <stdio.h>
 #include <string.h>
@@ -296,6 +321,7 @@ void main()
 \tint x = 3, y = 4;
 \tCOORD c = { x, y };
 \tprintf("%d %d %d\\n", c.X, c.Y, system("mode 80,25"));
+\tsystem("mode");
 \tstrcpy_s(copy, "a text longer than twenty");
 \tprintf("not here\\n");
 }
@@ -305,7 +331,9 @@ void main()
   await opened.press('Enter');
   const said = await opened.waitForEnd();
   assert.equal(await opened.screen(), 'Name and age:\nIvan 17\n2: Ivan is 17\n' +
-    'Ivan ok ff\n3 4 0\n\nThe program stopped: strcpy_s was given a buffer of 20 characters for a text of 25.');
+    'Ivan ok ff\n3 4 0\n\nStatus for device CON:\n----------------------\n    Lines:          25\n' +
+    '    Columns:        80\n    Keyboard rate:  31\n    Keyboard delay: 1\n    Code page:      1251\n\n\n' +
+    'The program stopped: strcpy_s was given a buffer of 20 characters for a text of 25.');
   assert.match(said, /has ended with status 3\.$/);
   // The narrowing is a warning, and the program ran.
   assert.equal((await runs.waitForRun(run - 1, ['ended'])).state, 'ended');

@@ -8,6 +8,11 @@
 
 #include <stddef.h>
 
+// A bare "return;" of "void main()", which Visual Studio takes, ends the program with status 0:
+// the source is compiled with main returning int, and that "return" as this one, of the same
+// length (scripts/own-program's own-source, web/source-text.js).
+#define _Ret0_ return 0
+
 typedef int errno_t;
 typedef size_t rsize_t;
 

@@ -85,6 +85,20 @@ test("a character Windows-1251 lacks is '?' in the program, told where it is in 
   }
 });
 
+// Visual Studio makes a wide literal's characters wchar_t's from the Windows-1251 source; the
+// compiler here takes them in UTF-8 only: a wide literal (L, u, U, u8, raw or not) is in UTF-8, a
+// character of it that Windows-1251 lacks is no "?" and no warning, and the rest stays Windows-1251.
+test('a wide literal reaches the compiler in UTF-8, the rest of the program in Windows-1251', () => {
+  for (const encoding of ['utf-8', 'windows-1251']) {
+    const source = 'wcout << L"Ещё" << "Ещё" << L\'ё\' << u"Я" << U"Я" << u8"Я" << LR"(Я)" << VAL"Я" << L"☺";\n';
+    const result = compiled(source, encoding);
+    assert.equal(hex(result.bytes), hex([...Buffer.from('wcout << L"Ещё" << "'), 0xc5, 0xf9, 0xb8,
+      ...Buffer.from('" << L\'ё\' << u"Я" << U"Я" << u8"Я" << LR"(Я)" << VAL"'), 0xdf,
+      ...Buffer.from('" << L"☺";\n')]), encoding);
+    assert.deepEqual(result.replaced, [], encoding);
+  }
+});
+
 test('the names of headers are in lower case, at the same length; nothing else is', () => {
   const source = '#include <Windows.h>\n  #  include "CONIO.H"\n#include<IOStream>\n' +
     '#define Name "Windows.h"\nstd::string s = "#include <Windows.h>";\n';
@@ -94,13 +108,20 @@ test('the names of headers are in lower case, at the same length; nothing else i
   assert.equal(new TextDecoder('windows-1251').decode(compiled(`${source}// Ы\n`, 'windows-1251').bytes), `${wanted}// Ы\n`);
 });
 
-test('"void main()", which Visual Studio takes, is compiled as int, its columns kept', () => {
+test('"void main()", which Visual Studio takes, is compiled as int, a bare return in it as one of 0, its columns kept', () => {
   for (const [source, expected] of [
     ['void main()\n{\n}\n', 'int  main()\n{\n}\n'],
     ['  void  main (void) {\n', '  int   main (void) {\n'],
     ['void mainMenu();\nvoid main() {}\n', 'void mainMenu();\nint  main() {}\n'],
     ['// void main() is old\n', '// void main() is old\n'],
     ['int main() {}\n', 'int main() {}\n'],
+    // A bare return of its body returns 0, at the same length; another function's, and one in a
+    // text or a comment, stay.
+    ['void f() { return; }\nvoid main()\n{\n\tif (1) { return ; }\n\treturn;\n}\nvoid g() { return; }\n',
+      'void f() { return; }\nint  main()\n{\n\tif (1) { _Ret0_ ; }\n\t_Ret0_;\n}\nvoid g() { return; }\n'],
+    ['void main(int argc, char* argv[]) {\n  puts("return;"); // return;\n  /* return; */ return\n;\n}\n',
+      'int  main(int argc, char* argv[]) {\n  puts("return;"); // return;\n  /* return; */ _Ret0_\n;\n}\n'],
+    ['void main();\nvoid f() { return; }\n', 'int  main();\nvoid f() { return; }\n'],
   ]) {
     assert.equal(Buffer.from(compiled(source, 'utf-8').bytes).toString(), expected, source);
   }
