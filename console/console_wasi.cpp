@@ -4,9 +4,12 @@
 // pause's key wait is the one thing WASI has no call for: the host gives it (the "terminal"
 // imports), as the page does, which then takes the next key alone, without echo; and so are the
 // keys of a program that reads them one at a time (conio's _getch). The host is also told, by
-// one more of them, when the program has run out of memory.
+// one more of them, when the program has run out of memory. And a program that stops at a trap
+// (an integer divided by zero, memory out of its own) has its output shown all the same: the host
+// is given, at the start, the function that shows it, to call once the trap has ended the run.
 #include <unistd.h>
 
+#include <cstdio>
 #include <string_view>
 
 #include "code_pages.h"
@@ -29,6 +32,18 @@ __attribute__((import_module("terminal"), import_name("read_keys"))) int termina
     char* data, int size);
 __attribute__((import_module("terminal"), import_name("keys_waiting"))) int terminal_keys_waiting();
 __attribute__((import_module("terminal"), import_name("end_keys"))) void terminal_end_keys();
+__attribute__((import_module("terminal"), import_name("after_trap"))) void terminal_after_trap(
+    void (*show_output)());
+}
+
+// What the program wrote and the console holds still (std::cout's buffer, C's streams), shown as
+// it would have been, and the console put back, as a fault is told natively before its line.
+// The host calls it through the module's table of functions, as a call of its own: an export
+// would start the program again.
+void show_output_after_trap() {
+  std::fflush(nullptr);
+  console::detail::flush_output();
+  console::detail::finish_console();
 }
 
 }  // namespace
@@ -37,6 +52,7 @@ namespace console::platform {
 
 void start_run() {
   // The host has set the descriptors up before starting the program.
+  terminal_after_trap(show_output_after_trap);
 }
 
 void end_run() {

@@ -544,6 +544,10 @@ export const TEXTS = Object.freeze({
     en: ', in {function}',
     bg: ', във функцията {function}',
   },
+  'run.inFunctionAt': {
+    en: ', in {function} at {line}',
+    bg: ', във функцията {function}, на {line}',
+  },
   'run.loadError': {
     en: '{name} could not be loaded ({problem}).',
     bg: 'Програмата {name} не можа да се зареди ({problem}).',

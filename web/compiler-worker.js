@@ -10,6 +10,7 @@
 import { runClang, Exit } from './compiler/bundle.js';
 import { CompilerMessage as Message } from './messages.js';
 import { MODULE_CACHE, MODULE_FLAGS, MODULE_MAP, WINDOWS_MODULE_MAP } from './precompiled.js';
+import { withLines } from './line-table.js';
 import { steppingCopy } from './stepping-copy.js';
 
 // Written here by the build: the flags the suite's programs are built with for the page
@@ -22,10 +23,11 @@ const MODULE_FILES = @EXERCISES_MODULE_FILES@;
 // Windows' headers (windows.h, conio.h, bits/stdc++.h, Visual Studio's stdafx.h and pch.h) over
 // the console layer, with Microsoft's checked functions (scanf_s, ...) declared as Windows' C
 // runtime declares them, and a narrowing in braces (COORD c = { x, y };) a warning, as there.
-// Its Windows-1251 text stays as it is in its strings, as on Windows.
+// Its Windows-1251 text stays as it is in its strings, as on Windows, and it has a line table, from
+// which a fault names its line (line-table.js).
 const EXERCISE_FLAGS = [...FLAGS.language, ...MODULE_FLAGS, ...FLAGS.warning.filter((flag) => flag !== '-Werror'),
   '-fno-color-diagnostics', '-I/exercise/include'];
-const OWN_FLAGS = [...FLAGS.language, ...MODULE_FLAGS, '-Wall', '-Wextra', '-Wno-invalid-source-encoding',
+const OWN_FLAGS = [...FLAGS.language, ...MODULE_FLAGS, '-gline-tables-only', '-Wall', '-Wextra', '-Wno-invalid-source-encoding',
   '-fno-color-diagnostics', '-Wno-error=c++11-narrowing', '-I/exercise/windows', '-I/exercise/include', '-include',
   '/exercise/windows/microsoft_crt.h'];
 const LINK_FLAGS = ['-Wl,--whole-archive', '/exercise/lib/libconsole.a', '-Wl,--no-whole-archive', ...FLAGS.link];
@@ -180,10 +182,18 @@ async function compile(file, source, own = false, stepping = false) {
   // Messages name the file as the learner knows it: by its name, in the working folder (/).
   const { files, errors } = await clang([...flags, file, ...(own ? OWN_LINK_FLAGS : LINK_FLAGS),
     '-o', '/exercise/program.wasm'], tree);
-  const wasm = files?.exercise?.['program.wasm'];
+  let wasm = files?.exercise?.['program.wasm'];
   // A module the build did not make (none should be missing) is built by this compile, and kept.
   modules = files?.[MODULE_CACHE] ?? modules;
-  return wasm instanceof Uint8Array ? { wasm, errors, steps } : { wasm: null, errors };
+  if (!(wasm instanceof Uint8Array)) {
+    return { wasm: null, errors };
+  }
+  // A learner's program keeps the lines of its own file, and none of the libraries' debugging
+  // information (the C and C++ libraries are built with it).
+  if (own) {
+    wasm = withLines(wasm, file);
+  }
+  return { wasm, errors, steps };
 }
 
 let warming = null;

@@ -74,13 +74,17 @@ export function ownFunction(linked) {
   return name;
 }
 
-// The functions of the stack of `error` (a trap), innermost first, by the names the linker gave
-// them. The engines name a frame's function by its index (wasm-function[12]) or, JavaScriptCore,
-// by its name (wasm-function[name]); `names` are the module's, by index.
-function stackFunctions(error, names) {
-  return [...String(error?.stack ?? '').matchAll(/wasm-function\[([^\]]+)\]/g)]
-    .map(([, named]) => (/^\d+$/.test(named) ? names.get(Number(named)) : named))
-    .filter((linked) => linked !== undefined);
+// The frames of the stack of `error` (a trap), innermost first: the function by the name the
+// linker gave it, and the offset in the module of the instruction it was at (the trap's, or the
+// call to the next frame's) where the engine tells it (V8 and SpiderMonkey: ":0x1a2b" after the
+// function, JavaScriptCore: none). The engines name a frame's function by its index
+// (wasm-function[12]) or, JavaScriptCore, by its name (wasm-function[name]); `names` are the
+// module's, by index.
+function stackFrames(error, names) {
+  return [...String(error?.stack ?? '').matchAll(/wasm-function\[([^\]]+)\](?::0x([0-9a-f]+))?/gi)]
+    .map(([, named, offset]) => ({ linked: /^\d+$/.test(named) ? names.get(Number(named)) : named,
+      offset: offset === undefined ? null : Number.parseInt(offset, 16) }))
+    .filter(({ linked }) => linked !== undefined);
 }
 
 // The kind of fault the trap `error` is (faultOf's kinds): an unreachable instruction is 'abort'
@@ -88,16 +92,18 @@ function stackFunctions(error, names) {
 // of the program's own otherwise (__builtin_trap, the end of a function that returns nothing).
 export function faultKind(error, names) {
   const kind = faultOf(String(error?.message ?? error));
-  return kind === 'abort' && !stackFunctions(error, names).includes('abort') ? 'trap' : kind;
+  return kind === 'abort' && !stackFrames(error, names).some(({ linked }) => linked === 'abort') ? 'trap' : kind;
 }
 
-// The function of the program's own that `error` (a trap) happened in, from its stack: the
-// innermost frame whose function is the program's (ownFunction).
-export function faultyFunction(error, names) {
-  for (const linked of stackFunctions(error, names)) {
+// Where in the program's own code `error` (a trap) happened, from its stack: the innermost frame
+// whose function is the program's (ownFunction), {function, line}, with its file and line
+// ("faults.cpp:29") where `lineAt(offset)` gives them, else null; null when no frame is the
+// program's.
+export function faultPlace(error, names, lineAt = () => null) {
+  for (const { linked, offset } of stackFrames(error, names)) {
     const own = ownFunction(linked);
     if (own !== null) {
-      return own;
+      return { function: own, line: offset === null ? null : lineAt(offset) };
     }
   }
   return null;

@@ -27,8 +27,9 @@ export const ProgramMessage = Object.freeze({
   // replies with the button chosen, a byte (IDOK 1, IDCANCEL 2, ... IDNO 7)
   MESSAGE_BOX: 'message-box',
   EXIT: 'exit', // {status}: the program has ended with this exit status
-  // {message, reason, where}: it stopped with an error ('stack', 'load', or a fault: 'division',
-  // 'overflow', 'bounds', 'abort' or 'trap'), in the program's function `where` when it is known
+  // {message, reason, where, line}: it stopped with an error ('stack', 'load', or a fault:
+  // 'division', 'overflow', 'bounds', 'abort' or 'trap'), in the program's function `where` when it
+  // is known, at its file's `line` ("faults.cpp:29") when that is known too
   FAILED: 'failed',
   // A program built for stepping is at a step: {report}, the bytes of its report (stepping.h);
   // the page replies with the command (a byte: 0 Into, 1 Next, 2 Out, 3 Continue) and then a byte

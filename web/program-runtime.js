@@ -5,7 +5,8 @@
 // (`write(bytes)`), and what wants no answer is told (`tell(message)`). The messages are those of
 // messages.js. A program given a folder (`files`) runs in it: what it writes there is told.
 import { WASI, WASIProcExit, Fd, wasi, Directory, File, PreopenDirectory } from './vendor/wasi/index.js';
-import { faultKind, faultyFunction, functionNames } from './faults.js';
+import { faultKind, faultPlace, functionNames } from './faults.js';
+import { lineAt } from './line-table.js';
 import { ProgramMessage as Message } from './messages.js';
 
 // The program's standard input, output and error: a terminal, or (`redirected`) what a file or
@@ -110,9 +111,10 @@ const CREATES = wasi.OFLAGS_CREAT | wasi.OFLAGS_TRUNC;
 // that the program has run out of memory (it then ends), and for a program of one's own Windows'
 // Beep (a tone; the program waits for its end itself) and MessageBox (a dialog: the button chosen,
 // as Windows numbers it). `memory()` is the program's memory; a reply is at most `largest` bytes.
-// A stepped program says where it keeps the depth of its calls (`stepping.depthAt`).
+// A stepped program says where it keeps the depth of its calls (`stepping.depthAt`), and every
+// program the function that shows its output after a trap (`trapped`, showOutputAfterTrap).
 const utf8 = new TextDecoder();
-function terminalCalls(memory, { ask, tell }, largest, stepping) {
+function terminalCalls(memory, { ask, tell }, largest, stepping, trapped) {
   const textAt = (pointer, size) => utf8.decode(new Uint8Array(memory().buffer, pointer >>> 0, size >>> 0).slice());
   return {
     beep: (frequency, milliseconds) => tell({ type: Message.BEEP, frequency: frequency >>> 0,
@@ -137,6 +139,7 @@ function terminalCalls(memory, { ask, tell }, largest, stepping) {
     keys_waiting: () => ask({ type: Message.KEYS_WAITING })[0] ?? 0,
     end_keys: () => tell({ type: Message.END_KEYS }),
     out_of_memory: () => tell({ type: Message.OUT_OF_MEMORY }),
+    after_trap: (show) => trapped.start(show >>> 0),
     // A step of a program built for stepping: its report to the page, and the page's command,
     // with the breakpoints copied into the program's own flags of its lines.
     step_begin: (depthAt) => {
@@ -216,9 +219,43 @@ function reasonOf(error, instance) {
   return 'trap';
 }
 
+// What the program wrote and the console layer holds still when a trap ends its run: the layer
+// gives, at its start, the function that shows it (console_wasi.cpp), which is called here once
+// the trap has ended the run, through the module's table of functions (its export would start
+// the program again), on the stack the program started with (a call too deep has left none).
+// What it writes is written as the program's output was; its end, or another trap, ends it.
+class Trapped {
+  constructor(instance) {
+    this.instance = instance;
+    this.show = null;
+    this.stack = null;
+  }
+
+  start(show) {
+    this.show = show;
+    this.stack = this.instance().exports.__stack_pointer?.value ?? null;
+  }
+
+  showOutput() {
+    const { __indirect_function_table: table, __stack_pointer: pointer } = this.instance().exports;
+    if (this.show === null || !(table instanceof WebAssembly.Table)) {
+      return;
+    }
+    try {
+      if (pointer instanceof WebAssembly.Global && this.stack !== null) {
+        pointer.value = this.stack;
+      }
+      table.get(this.show)?.();
+    } catch {
+      // What it showed stays shown.
+    }
+  }
+}
+
 // Runs `module` with `args` and `environment` to its end: {status} (its exit status), or
-// {reason, message, where} when it stopped with an error ('stack', or a fault: faultOf's kinds, in
-// the function `where` when it is known) or could not start ('load'),
+// {reason, message, where, line} when it stopped with an error ('stack', or a fault: faultOf's
+// kinds, in the function `where` when it is known, at the file and `line` "faults.cpp:29" when the
+// module has its lines, line-table.js) or could not start ('load'),
 // with `depth`, how deep its calls went, for a stepped program whose calls ran out of stack.
 // A reply the program asks for is at most `largestReply` bytes. With `files` (pairs of a path and
 // its bytes) the program runs in a folder of them, and its files are told (Message.FILES) when it
@@ -239,6 +276,7 @@ export async function runProgram(module,
   let instance;
   let compiled;
   const memory = () => instance.exports.memory;
+  const trapped = new Trapped(() => instance);
   const calls = { ...runtime.wasiImport };
   // The arguments' sizes in bytes, as args_get writes them (UTF-8), not in characters: a name
   // in Cyrillic letters takes two bytes a letter.
@@ -294,7 +332,7 @@ export async function runProgram(module,
     // A compiled module gives its instance; the bytes of one, the module and its instance.
     const made = await WebAssembly.instantiate(module, {
       wasi_snapshot_preview1: calls,
-      terminal: terminalCalls(memory, { ask, tell }, largestReply, stepping),
+      terminal: terminalCalls(memory, { ask, tell }, largestReply, stepping, trapped),
     });
     instance = made instanceof WebAssembly.Instance ? made : made.instance;
     compiled = made instanceof WebAssembly.Instance ? module : made.module;
@@ -307,13 +345,18 @@ export async function runProgram(module,
     if (!(error instanceof WASIProcExit)) {
       const message = String(error?.message ?? error);
       const reason = reasonOf(error, instance);
+      let ended;
       if (reason === 'stack') {
         // A stepped program keeps the depth of its calls (stepping.h); any other says 0.
         const depth = stepping.depthAt !== null ? new DataView(memory().buffer).getInt32(stepping.depthAt, true) : 0;
-        return depth > 0 ? { reason, message, depth } : { reason, message };
+        ended = depth > 0 ? { reason, message, depth } : { reason, message };
+      } else {
+        const names = functionNames(compiled);
+        const place = faultPlace(error, names, (offset) => lineAt(compiled, offset));
+        ended = { reason: faultKind(error, names), message, where: place?.function ?? null, line: place?.line ?? null };
       }
-      const names = functionNames(compiled);
-      return { reason: faultKind(error, names), message, where: faultyFunction(error, names) };
+      trapped.showOutput();
+      return ended;
     }
     return { status: error.code };
   } finally {

@@ -33,6 +33,6 @@ onmessage = async ({ data: start }) => {
   });
   postMessage(ended.status === undefined
     ? { type: Message.FAILED, reason: ended.reason, message: ended.message, depth: ended.depth,
-        where: ended.where ?? null }
+        where: ended.where ?? null, line: ended.line ?? null }
     : { type: Message.EXIT, status: ended.status });
 };

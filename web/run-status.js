@@ -35,13 +35,14 @@ const SAYS = {
   ended: [(status) => (status === 0 ? 'run.ended' : 'run.endedWithStatus'), null, (status) => ({ status })],
   interrupted: [(by) => (by === 'Stop' ? 'run.stopped' : 'run.interrupted'), null,
     (by) => ({ stop: how(by) })],
-  // (A fault's detail may name the function it happened in, `where`.)
+  // (A fault's detail may name the function it happened in, `where`, and its file's line there.)
   failed: [(detail) => {
     const { failure, depth } = failureOf(detail);
     return depth !== undefined && failure === 'stack' ? 'run.outOfStackAt' : FAILED[failure] ?? 'run.trap';
   }, null, (detail) => {
-    const { depth, where } = failureOf(detail);
-    return { depth, where: where ? text('run.inFunction', { function: where }) : '' };
+    const { depth, where, line } = failureOf(detail);
+    const place = line ? text('run.inFunctionAt', { function: where, line }) : text('run.inFunction', { function: where });
+    return { depth, where: where ? place : '' };
   }],
   'load-error': ['run.loadError', null,
     (problem) => ({ problem: typeof problem === 'function' ? problem() : problem })],

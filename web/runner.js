@@ -68,10 +68,11 @@ const WAITS = {
 const TOLD_FAULTS = new Set(['division', 'overflow', 'bounds', 'abort']);
 
 // How a run ended, as `onEnd` is told it: {status} when the program ended (its exit status),
-// {interrupted: true} when terminate() ended it, else {failure, message, where} with failure
+// {interrupted: true} when terminate() ended it, else {failure, message, where, line} with failure
 // 'stack' (its calls went deeper than its stack; a stepped program says how deep, `depth`),
 // 'memory' (it ran out of memory), 'load' (this page could not run it) or a fault ('division',
-// 'overflow', 'bounds', 'abort', 'trap'), in the program's function `where` when it is known.
+// 'overflow', 'bounds', 'abort', 'trap'), in the program's function `where` when it is known, at
+// its file's `line` ("faults.cpp:29") when that is known too.
 export class ProgramRun {
   // Starts `module` as the program `name` on `discipline`. `onEnd(outcome)` is told how it ended
   // once everything it wrote is on the screen; `onState(state)` whether it runs ('running'),
@@ -174,7 +175,7 @@ export class ProgramRun {
         break;
       case Message.FAILED:
         this.end({ failure: this.outOfMemory ? 'memory' : message.reason, message: message.message,
-          depth: message.depth, where: message.where ?? null });
+          depth: message.depth, where: message.where ?? null, line: message.line ?? null });
         break;
     }
   }

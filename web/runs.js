@@ -86,13 +86,13 @@ class Run {
   }
 
   // The program has ended (runner.js says how), and everything it wrote is on the screen.
-  ended({ status, interrupted, failure, message, depth, where }) {
+  ended({ status, interrupted, failure, message, depth, where, line }) {
     if (interrupted) {
       this.enter('interrupted', this.interruptedBy);
     } else if (failure === 'load') {
       this.enter('load-error', message);
     } else if (failure !== undefined) {
-      this.enter('failed', depth === undefined && !where ? failure : { failure, depth, where });
+      this.enter('failed', depth === undefined && !where ? failure : { failure, depth, where, line });
     } else {
       this.enter('ended', status);
     }

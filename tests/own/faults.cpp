@@ -1,5 +1,6 @@
 // A menu whose choices fault: an integer divided by zero, an index far out of an array, stoi of
-// a text that is no number; and a message box (of wide texts too) and a beep.
+// a text that is no number, a division in a small function, after a text in Windows-1251 that
+// ends no line; and a message box (of wide texts too) and a beep.
 #include <iostream>
 #include <string>
 #include <windows.h>
@@ -20,6 +21,10 @@ int digits(const string& text) {
     return number;
 }
 
+int share(int total, int parts) {
+    return total / parts;
+}
+
 int main() {
     int choice = 0, number = 0;
     cout << "1. Divide 2. Fill 3. Digits 4. Ask" << endl;
@@ -36,5 +41,9 @@ int main() {
         cout << (answer == IDYES ? "again" : answer == IDNO ? "enough" : "?") << endl;
     }
     if (choice == 5) cout << MessageBox(NULL, L"Again?", TEXT(L"Game"), MB_OKCANCEL) << endl;
+    if (choice == 6) {
+        SetConsoleOutputCP(1251);
+        cout << "Äÿë: " << share(100, number);
+    }
     return 0;
 }

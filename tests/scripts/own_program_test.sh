@@ -193,9 +193,10 @@ $shown.$status" "$got"
   # shellcheck disable=SC2053
   [[ $said == $'\nThe program stopped: '$error ]] || fail "faults.cpp $input: the error: $said"
 done <<EOF
-1 0|100 / 0 = |an integer was divided by zero, in main at faults.cpp:29.|136
-2 3|0 |it reached memory that is not its own (an index far out of an array's bounds, or a bad pointer), in fill(int*, int) at faults.cpp:12.|139
+1 0|100 / 0 = |an integer was divided by zero, in main at faults.cpp:34.|136
+2 3|0 |it reached memory that is not its own (an index far out of an array's bounds, or a bad pointer), in fill(int*, int) at faults.cpp:13.|139
 3 0||an exception std::invalid_argument ("stoi") was thrown and not caught, in * at faults.cpp:*.|3
+6 0|$(printf 'Дял: ' | iconv -f UTF-8 -t CP1251)|an integer was divided by zero, in share(int, int) at faults.cpp:25.|136
 EOF
 
 # The message box on a terminal: its caption, its text, its buttons; N answers No. The beep
@@ -221,7 +222,7 @@ if script --version 2>/dev/null | grep -q util-linux; then
     fail "the beep and the message box on a terminal: $(printf '%q' "$shown")"
   if [[ $CXXFLAGS != *undefined* ]]; then
     shown=$( (sleep 1; printf '1 0\r'; sleep 1) | script -qec "$command" /dev/null 2>/dev/null | tr -d '\r')
-    [[ $shown == *$'1 0\n100 / 0 = \nThe program stopped: an integer was divided by zero, in main at faults.cpp:29.'* ]] ||
+    [[ $shown == *$'1 0\n100 / 0 = \nThe program stopped: an integer was divided by zero, in main at faults.cpp:34.'* ]] ||
       fail "a division by zero on a terminal: $(printf '%q' "$shown")"
   fi
 fi

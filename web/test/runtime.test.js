@@ -85,7 +85,8 @@ const compiled = async (file, source) =>
   WebAssembly.compile((await pageCompile(file, source, ['-Wall', '-Wextra']))['program.wasm']);
 
 // Runs `module` with `input` typed and its folder's `files` (an object of path to text): its
-// output, status and the folder's files as it last told them (null: it told none).
+// output, status and the folder's files as it last told them (null: it told none), and how it
+// ended (`ended`, runProgram's).
 async function runInFolder(module, input, files) {
   const { runProgram } = await import(pathToFileURL(path.join(SITE, 'program-runtime.js')));
   const { ProgramMessage: Message } = await import(pathToFileURL(path.join(SITE, 'messages.js')));
@@ -110,7 +111,7 @@ async function runInFolder(module, input, files) {
     },
     largestReply: 4096,
   });
-  return { output, status: ended.status, files: told };
+  return { output, status: ended.status, files: told, ended };
 }
 
 test('a score table kept in files: what ofstream and fprintf write at one run, ifstream and fscanf read at the next', async () => {
@@ -147,4 +148,40 @@ int main() {
   const ran = await runInFolder(module, '', { 'data/in.txt': '3 4\n', 'old.txt': 'old', 'gone.txt': 'gone' });
   assert.equal(ran.status, 0);
   assert.deepEqual(ran.files, { 'data/in.txt': '3 4\n', 'new.txt': 'old', 'sum.txt': '7\n' });
+});
+
+// A learner's program that faults, compiled by the page's compiler worker as the page compiles
+// it: what it wrote after its last line is shown before the page tells the fault, as a Windows
+// console (and ./run FILE.cpp, own_program_test.sh) shows it, in the console's code page; what it
+// wrote into a file is there; and the fault names the file and line it happened at. A small
+// function the compiler put into its caller is told as the caller, at the line inside it.
+test('a fault shows what the program wrote after its last line, and names its line', async () => {
+  const { compile } = await import('./stepped-run.js');
+  const { wasm } = await compile('faults.cpp', readFileSync(path.join(ROOT, 'tests/own/faults.cpp')), { own: true });
+  const module = await WebAssembly.compile(wasm);
+  const menu = '1. Divide 2. Fill 3. Digits 4. Ask\n';
+  for (const [input, shown, reason, where, line] of [
+    ['1 0', '100 / 0 = ', 'division', 'main', 34],
+    ['2 3', '0 ', 'bounds', 'fill', 13],
+    ['3 0', '\nThe program stopped: an exception std::invalid_argument ("stoi: no conversion") was thrown, which the ' +
+      'page cannot catch: C++ here has no exceptions (./run FILE.cpp runs the program with them)\n', 'abort', 'digits', 19],
+    ['6 0', 'Дял: ', 'division', 'main', 25],
+  ]) {
+    const ran = await runInFolder(module, `${input}\n`, {});
+    assert.equal(ran.output, menu + shown, input);
+    assert.deepEqual({ ...ran.ended, message: undefined }, { reason, message: undefined, where, line: `faults.cpp:${line}` },
+      input);
+  }
+  const written = await compiled('written.cpp', `#include <cstdio>
+int main() {
+    FILE* log = fopen("log.txt", "w");
+    int parts = 1;
+    scanf("%d", &parts);
+    fprintf(log, "parts: %d", parts);
+    printf("%d", 100 / parts);
+}
+`);
+  const ran = await runInFolder(written, '0\n', {});
+  assert.deepEqual(ran.files, { 'log.txt': 'parts: 0' });
+  assert.equal(ran.ended.reason, 'division');
 });

@@ -9,7 +9,7 @@ import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { test } from 'node:test';
 
-import { readScreen, ROOT } from './harness.js';
+import { ENGINE, readScreen, ROOT } from './harness.js';
 import { COMPILE_MS, FIRST_COMPILE_MS, openPageForTests } from './run-page.js';
 import * as windows1251 from './windows1251.js';
 
@@ -383,56 +383,29 @@ int main() {
 });
 
 // A fault at run time is told as such, with the learner's function it happened in (as it was
-// compiled: a small function the compiler put into its caller is the caller).
+// compiled: a small function the compiler put into its caller is the caller) and its line, where
+// the engine's stack gives it (JavaScriptCore's does not), after everything the program wrote, as
+// a Windows console shows it: what follows its last line too (own_program_test.sh has the same).
 test('a division by zero, memory out of bounds and an exception the page cannot throw are told plainly', async () => {
+  // (Each program of one's own is a file of its own: program.cpp, program-2.cpp, ...)
+  const at = (line) => (ENGINE === 'webkit' ? '' : ` at FILE:${line}`);
   const cases = [
-    // (What it wrote after its last line is lost with it: the layer's buffer is not written out.)
-    ['1 0', / stopped: an integer was divided by zero, in main\.$/, ''],
-    ['2 3', / stopped: it reached memory that is not its own .*, in fill\.$/, ''],
-    ['3 0', / stopped: it was ended by abort\(\), in digits; what it wrote last says why\.$/,
+    ['1 0', `an integer was divided by zero, in main${at(34)}.`, '100 / 0 = '],
+    ['2 3', `it reached memory that is not its own (an index far out of an array's bounds, or a bad pointer), ` +
+      `in fill${at(13)}.`, '0 '],
+    ['3 0', `it was ended by abort(), in digits${at(19)}; what it wrote last says why.`,
       '\nThe program stopped: an exception std::invalid_argument ("stoi: no conversion") was thrown, which ' +
       'the page cannot catch: C++ here has no exceptions (./run FILE.cpp runs the program with them)'],
+    ['6 0', `an integer was divided by zero, in main${at(25)}.`, 'Дял: '],
   ];
   for (const [input, status, said] of cases) {
-    await runOwn(`#include <iostream>
-#include <string>
-using namespace std;
-
-int scores[4];
-
-void fill(int* numbers, int count) {
-    for (int k = 0; k < count; ++k) {
-        numbers[k * 100000000] = k;
-        cout << k << ' ';
-    }
-}
-
-int digits(const string& text) {
-    int number = stoi(text);
-    cout << "read " << number << endl;
-    return number;
-}
-
-int main() {
-    int choice = 0, number = 0;
-    cout << "1. Divide 2. Fill 3. Digits" << endl;
-    cin >> choice >> number;
-    if (choice == 1) {
-        cout << "100 / " << number << " = ";
-        cout << 100 / number << endl;
-    }
-    if (choice == 2) fill(scores, number);
-    if (choice == 3) cout << digits("abc") + number << endl;
-    if (choice == 4) fill(scores, number + 1);
-    if (choice == 5) cout << digits("42") + number << endl;
-    return 0;
-}
-`, ['reading']);
-    await opened.waitForEnding('Digits');
+    await runOwn(ownProgram('faults.cpp'), ['reading']);
+    await opened.waitForEnding('Ask');
     await opened.type(input);
     await opened.press('Enter');
-    assert.match(await opened.waitForEnd(), status, input);
-    assert.equal(await opened.screen(), `1. Divide 2. Fill 3. Digits\n${input}\n${said}`.replace(/\n$/, ''), input);
+    const told = status.replace(/[.*+?^${}()|[\]\\]/g, '\\$&').replace('FILE', 'program(-\\d+)?\\.cpp');
+    assert.match(await opened.waitForEnd(), new RegExp(` stopped: ${told}$`), input);
+    assert.equal(await opened.screen(), `1. Divide 2. Fill 3. Digits 4. Ask\n${input}\n${said}`.trimEnd(), input);
     assert.deepEqual(await opened.takeProblems(), [], input);
   }
 });

@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { faultKind, faultOf, faultyFunction, functionNames, ownFunction } from '../../faults.js';
+import { faultKind, faultOf, faultPlace, functionNames, ownFunction } from '../../faults.js';
 
 test("a trap's kind, from the words of V8, SpiderMonkey and JavaScriptCore", () => {
   for (const [message, kind] of [
@@ -85,18 +85,22 @@ function moduleWithNames(names) {
   return new WebAssembly.Module(Uint8Array.from(module));
 }
 
-test("the function a trap happened in, from V8's, SpiderMonkey's and JavaScriptCore's stacks", () => {
+// (The line is the stand-in's for the offset of the frame's instruction, where the stack has it.)
+test("the function a trap happened in and the offset of its line, from V8's, SpiderMonkey's and JavaScriptCore's stacks", () => {
   const names = functionNames(moduleWithNames(['abort', 'average(int, int)', '__original_main']));
   assert.deepEqual([...names], [[0, 'abort'], [1, 'average(int, int)'], [2, '__original_main']]);
-  for (const [engine, stack, own] of [
+  const lineAt = (offset) => (offset === 0x10 ? null : `at ${offset.toString(16)}`);
+  for (const [engine, stack, place] of [
     ['V8', 'RuntimeError: divide by zero\n    at program.wasm.average (wasm://wasm/program.wasm-1:wasm-function[1]:0xbd0)\n' +
-      '    at program.wasm.__original_main (wasm://wasm/program.wasm-1:wasm-function[2]:0x8a8)', 'average'],
+      '    at program.wasm.__original_main (wasm://wasm/program.wasm-1:wasm-function[2]:0x8a8)',
+    { function: 'average', line: 'at bd0' }],
     ['SpiderMonkey', 'abort@http://x/program.wasm:wasm-function[0]:0x10\n' +
-      'main@http://x/program.wasm:wasm-function[2]:0x8a8\n', 'main'],
-    ['JavaScriptCore', '<?>.wasm-function[abort]@[wasm code]\n<?>.wasm-function[average(int, int)]@[wasm code]\n', 'average'],
+      'main@http://x/program.wasm:wasm-function[2]:0x8A8\n', { function: 'main', line: 'at 8a8' }],
+    ['JavaScriptCore', '<?>.wasm-function[abort]@[wasm code]\n<?>.wasm-function[average(int, int)]@[wasm code]\n',
+      { function: 'average', line: null }],
     ['none of its own', '<?>.wasm-function[abort]@[wasm code]\n', null],
   ]) {
-    assert.equal(faultyFunction({ stack }, names), own, engine);
+    assert.deepEqual(faultPlace({ stack }, names, lineAt), place, engine);
   }
 });
 
