@@ -23,11 +23,12 @@ const MODULE_FILES = @EXERCISES_MODULE_FILES@;
 // Windows' headers (windows.h, conio.h, bits/stdc++.h, Visual Studio's stdafx.h and pch.h) over
 // the console layer, with Microsoft's checked functions (scanf_s, ...) declared as Windows' C
 // runtime declares them, and a narrowing in braces (COORD c = { x, y };) a warning, as there.
-// Its Windows-1251 text stays as it is in its strings, as on Windows, and it has a line table, from
-// which a fault names its line (line-table.js).
+// Its Windows-1251 text stays as it is in its strings, as on Windows. Run, it has a line table, from
+// which a fault names its line (line-table.js); stepped, it has its steps' lines instead (and its
+// line table would cost each Step a tenth more time).
 const EXERCISE_FLAGS = [...FLAGS.language, ...MODULE_FLAGS, ...FLAGS.warning.filter((flag) => flag !== '-Werror'),
   '-fno-color-diagnostics', '-I/exercise/include'];
-const OWN_FLAGS = [...FLAGS.language, ...MODULE_FLAGS, '-gline-tables-only', '-Wall', '-Wextra', '-Wno-invalid-source-encoding',
+const OWN_FLAGS = [...FLAGS.language, ...MODULE_FLAGS, '-Wall', '-Wextra', '-Wno-invalid-source-encoding',
   '-fno-color-diagnostics', '-Wno-error=c++11-narrowing', '-I/exercise/windows', '-I/exercise/include', '-include',
   '/exercise/windows/microsoft_crt.h'];
 const LINK_FLAGS = ['-Wl,--whole-archive', '/exercise/lib/libconsole.a', '-Wl,--no-whole-archive', ...FLAGS.link];
@@ -160,6 +161,10 @@ async function compile(file, source, own = false, stepping = false) {
     [file]: typeof source === 'string' ? new TextEncoder().encode(source) : source,
   };
   const flags = [...(own ? OWN_FLAGS : EXERCISE_FLAGS)];
+  const lines = own && !stepping;
+  if (lines) {
+    flags.push('-gline-tables-only');
+  }
   if (own) {
     tree.exercise.windows = windows;
     tree.exercise.lib['libwindows.a'] = windowsLibrary;
@@ -190,7 +195,7 @@ async function compile(file, source, own = false, stepping = false) {
   }
   // A learner's program keeps the lines of its own file, and none of the libraries' debugging
   // information (the C and C++ libraries are built with it).
-  if (own) {
+  if (lines) {
     wasm = withLines(wasm, file);
   }
   return { wasm, errors, steps };
