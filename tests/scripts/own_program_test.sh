@@ -183,9 +183,9 @@ return;
 # what it wrote; the status a shell gives the signal, or Windows' abort's. (The error is a
 # pattern: where a compiler puts the function into its caller, the caller is named.)
 cp "$here/../own/faults.cpp" faults.cpp
-# (UndefinedBehaviorSanitizer, in the sanitizers' leg, tells of the division itself first.)
+# (UndefinedBehaviorSanitizer, in the sanitizers' leg, tells of a division by zero itself first.)
 while IFS='|' read -r input shown error status; do
-  [[ $input == "1 0" && $CXXFLAGS == *undefined* ]] && continue
+  [[ $input == [16]" 0" && $CXXFLAGS == *undefined* ]] && continue
   got=$(printf '%s\n' "$input" | "$BASH" "$own_program" build faults.cpp 2>"$work/err"; echo ".$?")
   same "faults.cpp $input" "1. Divide 2. Fill 3. Digits 4. Ask
 $shown.$status" "$got"
