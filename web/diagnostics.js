@@ -155,13 +155,17 @@ export function readableQuotes(written, source, bytes) {
 }
 
 // A Windows name that the program uses and this console does not have, where the compiler calls
-// it undeclared ("use of undeclared identifier 'X'", "unknown type name 'X'"): the message says
-// that this console does not have it, as the layer's windows.h says of the names it declares
-// unavailable, at the compiler's line and column and with its suggestion. `isWindowsName(name)`
-// tells a name of <windows.h> (library/windows-names.txt).
-const UNDECLARED = /^(\S.*?:\d+:\d+: error: )(?:use of undeclared identifier|unknown type name) '(\w+)'/gm;
+// it undeclared ("use of undeclared identifier 'X'", "unknown type name 'X'", "no member named
+// 'X' in the global namespace" of ::X): the message says that this console does not have it, as
+// the layer's windows.h says of the names it declares unavailable, at the compiler's line and
+// column and with its suggestion. `isWindowsName(name)` tells a name of <windows.h>
+// (library/windows-names.txt).
+const UNDECLARED =
+  /^(\S.*?:\d+:\d+: error: )(?:(?:use of undeclared identifier|unknown type name) '(\w+)'|no member named '(\w+)' in the global namespace)/gm;
 export const callsUndeclared = (written) => written.search(UNDECLARED) >= 0;
 export function windowsNamesTold(written, isWindowsName) {
-  return written.replace(UNDECLARED, (message, place, name) => (isWindowsName(name)
-    ? `${place}'${name}' is unavailable: this console does not have this Windows name` : message));
+  return written.replace(UNDECLARED, (message, place, undeclared, global) => {
+    const name = undeclared ?? global;
+    return isWindowsName(name) ? `${place}'${name}' is unavailable: this console does not have this Windows name` : message;
+  });
 }

@@ -143,8 +143,9 @@ done <<EOF
 8:3|ZeroMemory
 9:[0-9]+|CONSOLE_FONT_INFO
 10:16|ENABLE_MOUSE_INPUT
+11:[0-9]+|(::)?GetTickCount64
 EOF
-grep -q -E "^no console mode\.cpp:11:10: error: .*(chislo.*declared|undeclared identifier .chislo)" <<<"$got" ||
+grep -q -E "^no console mode\.cpp:12:10: error: .*(chislo.*declared|undeclared identifier .chislo)" <<<"$got" ||
   fail "the program's own name: $got"
 [ ! -e 'build/own/no console mode/no console mode' ] || fail "a program that did not compile is there"
 

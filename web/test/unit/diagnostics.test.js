@@ -121,7 +121,9 @@ program.cpp:8:5: error: use of undeclared identifier 'strlen'
 program.cpp:9:12: error: use of undeclared identifier 'otvet'
     9 |     cout << otvet; // use of undeclared identifier 'ZeroMemory'
 program.cpp:10:1: error: unknown type name 'Tochka'
-6 errors generated.
+program.cpp:11:5: error: no member named 'GetTickCount64' in the global namespace
+program.cpp:12:5: error: no member named 'chislo' in the global namespace
+8 errors generated.
 `;
   const told = "is unavailable: this console does not have this Windows name";
   assert.equal(callsUndeclared(written), true);
@@ -134,7 +136,9 @@ program.cpp:8:5: error: use of undeclared identifier 'strlen'
 program.cpp:9:12: error: use of undeclared identifier 'otvet'
     9 |     cout << otvet; // use of undeclared identifier 'ZeroMemory'
 program.cpp:10:1: error: unknown type name 'Tochka'
-6 errors generated.
+program.cpp:11:5: error: 'GetTickCount64' ${told}
+program.cpp:12:5: error: no member named 'chislo' in the global namespace
+8 errors generated.
 `);
   assert.equal(callsUndeclared("program.cpp:4:5: error: 'SetConsoleMode' is unavailable\n"), false);
 });
