@@ -7,11 +7,28 @@
 // (precompiled.js) and from which every compile then imports the headers it includes instead of
 // parsing them again (a compile of an exercise takes a second with them, four or more without),
 // and compiles a small program with them: the first compile in a worker is the slow one.
-import { runClang, Exit } from './compiler/bundle.js';
 import { CompilerMessage as Message } from './messages.js';
 import { MODULE_CACHE, MODULE_FLAGS, MODULE_MAP, WINDOWS_MODULE_MAP } from './precompiled.js';
 import { withLines } from './line-table.js';
 import { steppingCopy } from './stepping-copy.js';
+
+// The compiler's files are read from the service worker's cache of them (sw.js, named after the
+// compiler's version, which the build writes here) when it has them, not through the service
+// worker: Firefox reads the 75 MB module in 0.3 s so, 0.85 s through it, and compiles it in 1.0 s
+// in place of 1.3 s; Chromium in 0.18 s in place of 0.3 s. (Chromium keeps the code it compiled
+// of a module only when the service worker gave it from its cache as it is and the engine
+// compiled that response itself, not the package's stream of it: from the third visit on, its
+// first compile would take 0.9 s in place of 1.3 s; Firefox keeps none, and would lose more
+// than Chromium gains.) The toolchain fetches with this worker's fetch, which is this one before
+// it is loaded. (Under Node.js, in the tests, there is no cache.)
+if (globalThis.caches !== undefined) {
+  const kept = caches.open('compiler-@EXERCISES_COMPILER_VERSION@').catch(() => null);
+  const network = globalThis.fetch.bind(globalThis);
+  globalThis.fetch = async (input, init) => (await (await kept)?.match(input).catch(() => undefined)) ??
+    network(input, init);
+}
+const toolchain = import('./compiler/bundle.js');
+toolchain.catch(() => {}); // (told where it is awaited)
 
 // Written here by the build: the flags the suite's programs are built with for the page
 // (language: the target, the build type's, the standard; warning; link), and the files of the
@@ -68,6 +85,7 @@ async function clang(args, tree, output = null) {
   const stdout = output === null ? stderr : (bytes) => {
     if (bytes) output.push(bytes.slice());
   };
+  const { runClang, Exit } = await toolchain;
   try {
     const files = await runClang(['clang++', ...args], tree, { stderr, stdout, decodeASCII: false });
     return { files, errors };
@@ -85,6 +103,7 @@ async function warm() {
   const cache = fetchModules();
   cache.catch(() => {}); // (told where it is awaited)
   // With no command, the toolchain only fetches its files (and compiles its modules).
+  const { runClang } = await toolchain;
   await runClang(null, {}, {
     fetchProgress: ({ doneLength, totalLength }) => postMessage({ type: Message.PROGRESS, done: doneLength, total: totalLength }),
   });
