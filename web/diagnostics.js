@@ -163,9 +163,51 @@ export function readableQuotes(written, source, bytes) {
 const UNDECLARED =
   /^(\S.*?:\d+:\d+: error: )(?:(?:use of undeclared identifier|unknown type name) '(\w+)'|no member named '(\w+)' in the global namespace)/gm;
 export const callsUndeclared = (written) => written.search(UNDECLARED) >= 0;
+const NOT_HERE = 'is unavailable: this console does not have this Windows name';
 export function windowsNamesTold(written, isWindowsName) {
-  return written.replace(UNDECLARED, (message, place, undeclared, global) => {
+  const told = written.replace(UNDECLARED, (message, place, undeclared, global) => {
     const name = undeclared ?? global;
-    return isWindowsName(name) ? `${place}'${name}' is unavailable: this console does not have this Windows name` : message;
+    return isWindowsName(name) ? `${place}'${name}' ${NOT_HERE}` : message;
   });
+  return withoutUnavailableSuggestions(told);
+}
+
+// Clang suggests for an undeclared name a declared one it resembles (VK_F1 for VK_F2), and then
+// tells of that one at the same place; where that one is a Windows name this console lacks too,
+// the suggestion is none: the message says no more than that the name is not here (without the
+// suggested name under its quote, nor the note of where that is declared), and the message of the
+// suggested name goes, and the count of errors with it.
+const SUGGESTED = new RegExp(`^(\\S.*?:\\d+:\\d+): error: '\\w+' ${NOT_HERE}(; did you mean '(\\w+)'\\?)$`);
+const STARTS_ERROR = /^\S.*?:\d+:\d+: (?:fatal error|error|warning): |^\d+ \w+( and \d+ \w+)? generated\.$/;
+function withoutUnavailableSuggestions(written) {
+  const lines = written.split('\n');
+  // Where the message that starts at `k` ends: at the next one (its notes are its own).
+  const endOf = (k) => {
+    let end = k + 1;
+    while (end < lines.length && !STARTS_ERROR.test(lines[end])) ++end;
+    return end;
+  };
+  const kept = [];
+  let dropped = 0;
+  for (let k = 0; k < lines.length;) {
+    const suggested = SUGGESTED.exec(lines[k]);
+    const end = endOf(k);
+    if (suggested === null || lines[end] !== `${suggested[1]}: error: '${suggested[3]}' ${NOT_HERE}`) {
+      kept.push(lines[k++]);
+      continue;
+    }
+    kept.push(lines[k].slice(0, -suggested[2].length));
+    // Its quote and the mark under it, up to the suggested name under them.
+    const suggestion = (line) => /^ *\| +(\w+)$/.exec(line)?.[1] === suggested[3];
+    for (let line = k + 1; line < end && !/^\S/.test(lines[line]) && !suggestion(lines[line]); ++line) {
+      kept.push(lines[line]);
+    }
+    k = endOf(end);
+    ++dropped;
+  }
+  const count = /^(\d+) errors?( and \d+ warnings? generated\.| generated\.)$/;
+  return kept.map((line) => line.replace(count, (all, errors, rest) => {
+    const left = Number(errors) - dropped;
+    return `${left} error${left === 1 ? '' : 's'}${rest}`;
+  })).join('\n');
 }

@@ -166,7 +166,7 @@ test('a Windows name the page does not have is named at its line as such; except
 
 int main() {
     SetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), 0);
-    ZeroMemory(nullptr, 0);
+    ZeroMemory(nullptr, VK_F2);
     try {
         throw 1;
     } catch (int) {
@@ -181,6 +181,10 @@ int main() {
   // A name the layer's windows.h does not declare at all, from the names of <windows.h>.
   assert.match(problems,
     /^program(-\d+)?\.cpp:5:5: error: 'ZeroMemory' is unavailable: this console does not have this Windows name$/m);
+  // Clang's suggestion of another one the console lacks (VK_F1) is no help, and goes.
+  assert.match(problems,
+    /^program(-\d+)?\.cpp:5:25: error: 'VK_F2' is unavailable: this console does not have this Windows name$/m);
+  assert.doesNotMatch(problems, /VK_F1/);
   assert.match(problems, /^program(-\d+)?\.cpp:6:5: error: this program uses C\+\+ exceptions.*\.\/run FILE\.cpp/m);
   assert.doesNotMatch(problems, /exceptions disabled/);
   await opened.page.waitForSelector('#editor .cm-lintRange-error');

@@ -142,3 +142,38 @@ program.cpp:12:5: error: no member named 'chislo' in the global namespace
 `);
   assert.equal(callsUndeclared("program.cpp:4:5: error: 'SetConsoleMode' is unavailable\n"), false);
 });
+
+// Clang's suggestion of a name the layer's windows.h declares unavailable, and its message of that
+// name at the same place, are no help: the suggestion and that message go, the count with them;
+// a suggestion of a name the console has stays.
+test("Clang's suggestion of another Windows name this console lacks goes, with its message", () => {
+  const quoted = `    3 |   if (GetAsyncKeyState(VK_F2)) {}
+      |                        ^~~~~
+`;
+  const suggested = `    4 |     GetTickCount64();
+      |     ^~~~~~~~~~~~~~
+      |     GetTickCount
+/exercise/windows/windows.h:71:15: note: 'GetTickCount' declared here
+   71 | DWORD WINAPI GetTickCount(void);
+      |               ^
+`;
+  const written = `program.cpp:3:24: error: use of undeclared identifier 'VK_F2'; did you mean 'VK_F1'?
+${quoted}      |                        VK_F1
+/exercise/windows/windows.h:288:3: note: 'VK_F1' declared here
+  288 |   VK_F1 EXERCISES_NOT_HERE(VK_F1) = 0x70,
+      |   ^
+program.cpp:3:24: error: 'VK_F1' is unavailable: this console does not have this Windows name
+    3 |   if (GetAsyncKeyState(VK_F2)) {}
+      |                        ^
+/exercise/windows/windows.h:288:3: note: 'VK_F1' has been explicitly marked unavailable here
+  288 |   VK_F1 EXERCISES_NOT_HERE(VK_F1) = 0x70,
+      |   ^
+program.cpp:4:5: error: use of undeclared identifier 'GetTickCount64'; did you mean 'GetTickCount'?
+${suggested}3 errors generated.
+`;
+  const told = "is unavailable: this console does not have this Windows name";
+  assert.equal(windowsNamesTold(written, (name) => WINDOWS_NAMES.has(name)), `program.cpp:3:24: error: 'VK_F2' ${told}
+${quoted}program.cpp:4:5: error: 'GetTickCount64' ${told}; did you mean 'GetTickCount'?
+${suggested}2 errors generated.
+`);
+});
