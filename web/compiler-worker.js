@@ -41,8 +41,9 @@ const MODULE_FILES = @EXERCISES_MODULE_FILES@;
 // the console layer, with Microsoft's checked functions (scanf_s, ...) declared as Windows' C
 // runtime declares them, and a narrowing in braces (COORD c = { x, y };) a warning, as there.
 // Its Windows-1251 text stays as it is in its strings, as on Windows. Run, it has a line table, from
-// which a fault names its line (line-table.js); stepped, it has its steps' lines instead (and its
-// line table would cost each Step a tenth more time).
+// which a fault names its line (line-table.js), of the lines alone: the functions put into others
+// as well (-gline-tables-only) would cost each compile 7 % more time. Stepped, it has its steps'
+// lines instead (and a line table would cost each Step a tenth more time).
 const EXERCISE_FLAGS = [...FLAGS.language, ...MODULE_FLAGS, ...FLAGS.warning.filter((flag) => flag !== '-Werror'),
   '-fno-color-diagnostics', '-I/exercise/include'];
 const OWN_FLAGS = [...FLAGS.language, ...MODULE_FLAGS, '-Wall', '-Wextra', '-Wno-invalid-source-encoding',
@@ -182,7 +183,7 @@ async function compile(file, source, own = false, stepping = false) {
   const flags = [...(own ? OWN_FLAGS : EXERCISE_FLAGS)];
   const lines = own && !stepping;
   if (lines) {
-    flags.push('-gline-tables-only');
+    flags.push('-gline-directives-only');
   }
   if (own) {
     tree.exercise.windows = windows;

@@ -95,20 +95,15 @@ export function faultKind(error, names) {
   return kind === 'abort' && !stackFrames(error, names).some(({ linked }) => linked === 'abort') ? 'trap' : kind;
 }
 
-// Where in the program's own code `error` (a trap) happened, from its stack, {function, line}: the
-// innermost frame whose code at its offset is of the program's file, by `placeAt(offset)`
-// (line-table.js: the function there, null for the frame's own, and the file and line,
-// "faults.cpp:29"), or whose function is the program's (ownFunction), without a line; null when
-// neither is.
-export function faultPlace(error, names, placeAt = () => null) {
+// Where in the program's own code `error` (a trap) happened, from its stack: the innermost frame
+// whose function is the program's (ownFunction), {function, line}, with its file and line
+// ("faults.cpp:29") where `lineAt(offset)` gives them, else null; null when no frame is the
+// program's.
+export function faultPlace(error, names, lineAt = () => null) {
   for (const { linked, offset } of stackFrames(error, names)) {
     const own = ownFunction(linked);
-    const placed = offset === null ? null : placeAt(offset);
-    if (placed !== null) {
-      return { function: placed.function ?? own ?? linked, line: placed.line };
-    }
     if (own !== null) {
-      return { function: own, line: null };
+      return { function: own, line: offset === null ? null : lineAt(offset) };
     }
   }
   return null;

@@ -1,10 +1,9 @@
 // The lines of a learner's program, by where their code is in its module, so that a fault can
-// name the line it happened at, and the function there, also one the compiler put into another.
-// The compiler writes them as DWARF's line table (.debug_line, from -gline-tables-only) and its
-// functions put into others (.debug_info); the compiler's worker reads those of the program's own
-// file once, at the compile (ownPlaces), and keeps them in the module as a small section of its
-// own, "lines", in place of the debugging sections (withLines), which the program's worker reads
-// only when a trap has ended the run (placeAt). Pure: the tests run it under Node.js.
+// name the line it happened at. The compiler writes them as DWARF's line table (.debug_line, from
+// -gline-directives-only); the compiler's worker reads the table of the program's own file from it
+// once, at the compile (ownLines), and keeps it in the module as a small section of its own,
+// "lines", in place of the debugging sections (withLines), which the program's worker reads only
+// when a trap has ended the run (lineAt). Pure: the tests run it under Node.js.
 const utf8 = new TextDecoder();
 const SECTION = 'lines';
 const CUSTOM = 0;
@@ -122,16 +121,15 @@ function entries(reader, strings) {
   return list;
 }
 
-// The line tables in `lineSection` (the bytes of .debug_line) of the source file `file` (a name in
-// the compile's own folder, as the compiler was given it), by their offset: the numbers the table
-// gives the file (`own`), and its rows, [address, line] pairs, the line 0 where the code is of
-// another file (a header's function put into the program's), or where a sequence of rows ends.
-// `strings` gives the texts of .debug_str and .debug_line_str at an offset.
-function lineUnits(lineSection, file, strings) {
-  const units = new Map();
+// The rows of the line tables in `lineSection` (the bytes of .debug_line) whose unit is the one of
+// the source file `file` (a name in the compile's own folder, as the compiler was given it):
+// [address, line] pairs, the line 0 where the code is of another file (a header's function put
+// into the program's), or where a sequence of rows ends. `strings` gives the texts of .debug_str
+// and .debug_line_str at an offset.
+function unitRows(lineSection, file, strings) {
+  const rows = [];
   const reader = new Reader(lineSection);
   while (reader.at + 4 <= lineSection.length) {
-    const offset = reader.at;
     const length = reader.u32();
     if (length >= 0xfffffff0) {
       break; // 64-bit DWARF, which wasm32's compiler does not write
@@ -185,8 +183,6 @@ function lineUnits(lineSection, file, strings) {
       continue;
     }
     reader.at = program;
-    const rows = [];
-    units.set(offset, { own, rows });
     let sequence = [];
     let address = 0;
     let fileNumber = 1;
@@ -242,179 +238,41 @@ function lineUnits(lineSection, file, strings) {
     }
     reader.at = end;
   }
-  return units;
+  return rows;
 }
 
-// DWARF 4's forms of attributes (DW_FORM_...) in .debug_info, as a reader reads them (a block,
-// skipped, is undefined; a 64-bit value, skipped, is the number of its bytes).
-const INFO_FORMS = {
-  0x01: (reader) => reader.u32(), // addr (wasm32's)
-  0x03: (reader) => { reader.at += reader.u16(); },
-  0x04: (reader) => { reader.at += reader.u32(); },
-  0x05: (reader) => reader.u16(),
-  0x06: (reader) => reader.u32(),
-  0x07: 8,
-  0x08: (reader) => reader.text(),
-  0x09: (reader) => { reader.at += reader.uleb(); },
-  0x0a: (reader) => { reader.at += reader.u8(); },
-  0x0b: (reader) => reader.u8(),
-  0x0c: (reader) => reader.u8(),
-  0x0d: (reader) => reader.sleb(),
-  0x0e: (reader) => ({ strp: reader.u32() }),
-  0x0f: (reader) => reader.uleb(),
-  0x10: (reader) => reader.u32(),
-  0x11: (reader) => reader.u8(),
-  0x12: (reader) => reader.u16(),
-  0x13: (reader) => reader.u32(),
-  0x14: 8,
-  0x15: (reader) => reader.uleb(),
-  0x17: (reader) => reader.u32(),
-  0x18: (reader) => { reader.at += reader.uleb(); },
-  0x19: () => true,
-  0x20: 8,
-};
-const TAG_UNIT = 0x11;
-const TAG_INLINED = 0x1d;
-const AT = { name: 0x03, stmtList: 0x10, lowPc: 0x11, highPc: 0x12, abstractOrigin: 0x31, ranges: 0x55,
-  callFile: 0x58, callLine: 0x59 };
-
-// The functions the compiler put into others in the unit of `file` in .debug_info (`info`, with
-// its .debug_abbrev, .debug_ranges and .debug_str): [start, end, name, call] for each piece of
-// code of one, by its addresses, the function's name, and the line of `file` it was called at
-// (0 where that is another file's); `units` are the unit's line tables (lineUnits). Empty where
-// the information is not DWARF 4's, which this reads.
-function inlinedCalls(info, abbrev, ranges, strings, units, file) {
-  const calls = [];
-  const reader = new Reader(info);
-  while (reader.at + 11 <= info.length) {
-    const unit = reader.at;
-    const end = reader.at + 4 + reader.u32();
-    if (reader.u16() !== 4) {
-      return [];
-    }
-    const abbreviations = abbreviationsAt(abbrev, reader.u32());
-    reader.u8();
-    const names = new Map();
-    const found = [];
-    let own = null;
-    while (reader.at < end) {
-      const at = reader.at - unit;
-      const code = reader.uleb();
-      if (code === 0) continue;
-      const { tag, children, attributes } = abbreviations.get(code) ?? {};
-      if (tag === undefined) return [];
-      const values = {};
-      for (const [attribute, form] of attributes) {
-        const read = INFO_FORMS[form];
-        if (read === undefined) return [];
-        if (typeof read === 'number') {
-          reader.at += read;
-        } else {
-          values[attribute] = read(reader);
-        }
-      }
-      if (tag === TAG_UNIT) {
-        if (own !== null || textOf(values[AT.name], strings) !== file) {
-          break;
-        }
-        own = units.get(values[AT.stmtList])?.own ?? new Set();
-      }
-      if (values[AT.name] !== undefined) {
-        names.set(at, textOf(values[AT.name], strings));
-      }
-      if (tag === TAG_INLINED) {
-        found.push({ values, children });
-      }
-    }
-    if (own !== null) {
-      for (const { values } of found) {
-        const name = names.get(values[AT.abstractOrigin]) ?? null;
-        const call = own.has(values[AT.callFile]) ? values[AT.callLine] ?? 0 : 0;
-        for (const [start, stop] of pieces(values, ranges)) {
-          calls.push([start, stop, name, call]);
-        }
-      }
-      return calls;
-    }
-    reader.at = end;
-  }
-  return calls;
-}
-
-// The abbreviations of .debug_abbrev from `offset`, by their code: {tag, children, attributes}.
-function abbreviationsAt(abbrev, offset) {
-  const table = new Map();
-  const reader = new Reader(abbrev, offset);
-  for (let code = reader.uleb(); code !== 0; code = reader.uleb()) {
-    const tag = reader.uleb();
-    const children = reader.u8() === 1;
-    const attributes = [];
-    for (let attribute = reader.uleb(), form = reader.uleb(); attribute !== 0 || form !== 0;
-      attribute = reader.uleb(), form = reader.uleb()) {
-      attributes.push([attribute, form]);
-    }
-    table.set(code, { tag, children, attributes });
-  }
-  return table;
-}
-
-const textOf = (value, strings) => (typeof value === 'object' && value !== null ? strings.info(value.strp) : value);
-
-// The addresses a function put into another has: its low and high address, or its ranges in
-// .debug_ranges (the unit's base is 0), as [start, end) pairs; a piece the linker left out has the
-// address of none.
-function pieces(values, ranges) {
-  const low = values[AT.lowPc];
-  if (low !== undefined && values[AT.highPc] !== undefined) {
-    return low === 0 ? [] : [[low, values[AT.highPc] + low]];
-  }
-  const found = [];
-  if (values[AT.ranges] !== undefined && ranges !== null) {
-    const reader = new Reader(ranges, values[AT.ranges]);
-    for (let start = reader.u32(), stop = reader.u32(); start !== 0 || stop !== 0; start = reader.u32(), stop = reader.u32()) {
-      if (start !== 0 && start < 0xffffff00 && stop > start) found.push([start, stop]);
-    }
-  }
-  return found;
-}
-
-// Where in the source file `file` the code of the module `wasm` (its bytes, with the compiler's
-// line table) is: {lines, calls}, the lines as [offset, line] pairs by their offset in the module,
-// as the engines' stacks give it, the line 0 where the code is no line of the file's (another
-// file's, or no function's), and the functions put into others (inlinedCalls) by their offsets.
-// Empty without a line table.
-export function ownPlaces(wasm, file) {
+// The lines of the source file `file` in the module `wasm` (its bytes, with the compiler's line
+// table): [offset, line] pairs by their offset in the module, as the engines' stacks give it,
+// the line 0 where the code is no line of the file's (another file's, or no function's); empty
+// without a line table.
+export function ownLines(wasm, file) {
   const all = sections(wasm);
   const custom = (name) => all.find((section) => section.name === name);
-  const bytesOf = (section) => (section === undefined ? null : wasm.subarray(section.content, section.end));
   const code = all.find((section) => section.id === CODE);
-  const lineSection = bytesOf(custom('.debug_line'));
-  if (code === undefined || lineSection === null) {
-    return { lines: [], calls: [] };
+  const lineSection = custom('.debug_line');
+  if (code === undefined || lineSection === undefined) {
+    return [];
   }
   // The addresses of DWARF for WebAssembly are offsets in the code section's content.
   const codeReader = new Reader(wasm, code.start + 1);
   codeReader.uleb();
   const codeStart = codeReader.at;
-  const textAt = (section) => (offset) => (section === null ? '' : new Reader(section, offset).text());
-  const strings = { line: textAt(bytesOf(custom('.debug_line_str'))), info: textAt(bytesOf(custom('.debug_str'))) };
-  const units = lineUnits(lineSection, file, strings);
-  const lines = [...units.values()].flatMap(({ rows }) => rows).map(([address, line]) => [codeStart + address, line]);
+  const textAt = (section) => (offset) => {
+    if (section === undefined) return '';
+    return new Reader(wasm.subarray(section.content, section.end), offset).text();
+  };
+  const strings = { line: textAt(custom('.debug_line_str')), info: textAt(custom('.debug_str')) };
+  const rows = unitRows(wasm.subarray(lineSection.content, lineSection.end), file, strings)
+    .map(([address, line]) => [codeStart + address, line]);
   // In the order of their offsets; where a sequence ends as another begins, the end first.
-  lines.sort(([a, lineA], [b, lineB]) => a - b || Math.sign(lineA) - Math.sign(lineB));
-  const info = bytesOf(custom('.debug_info'));
-  const abbrev = bytesOf(custom('.debug_abbrev'));
-  const calls = info === null || abbrev === null ? [] :
-    inlinedCalls(info, abbrev, bytesOf(custom('.debug_ranges')), strings, units, file)
-      .map(([start, end, name, call]) => [codeStart + start, codeStart + end, name, call]);
-  return { lines, calls };
+  return rows.sort(([a, lineA], [b, lineB]) => a - b || Math.sign(lineA) - Math.sign(lineB));
 }
 
 // The bytes `wasm` of a program compiled from `file` with a line table, as the page runs it: its
-// sections of debugging information (DWARF's, .debug_*) left out, and where its code is in
-// `file` (ownPlaces) kept in a section of their own, which adds no offset to its code.
+// sections of debugging information (DWARF's, .debug_*) left out, and the lines of `file`
+// (ownLines) kept in a section of their own, which adds no offset to its code.
 export function withLines(wasm, file) {
-  const { lines, calls } = ownPlaces(wasm, file);
+  const lines = ownLines(wasm, file);
   const kept = sections(wasm).filter((section) => section.id !== CUSTOM || !section.name.startsWith('.debug_'));
   const leb = (value) => {
     const bytes = [];
@@ -425,7 +283,7 @@ export function withLines(wasm, file) {
     return bytes;
   };
   const name = new TextEncoder().encode(SECTION);
-  const table = new TextEncoder().encode(JSON.stringify({ file, lines: lines.flat(), calls }));
+  const table = new TextEncoder().encode(JSON.stringify({ file, lines: lines.flat() }));
   const content = [...leb(name.length), ...name];
   const header = [CUSTOM, ...leb(content.length + table.length), ...content];
   const size = 8 + kept.reduce((total, section) => total + section.end - section.start, 0) + header.length + table.length;
@@ -441,17 +299,14 @@ export function withLines(wasm, file) {
   return made;
 }
 
-// Where in its file the code at `offset` in `module` (a compiled module withLines made) is, as
-// addr2line -i finds it: the innermost of the functions there (those the compiler put into
-// others, innermost first, then the one the code is of) whose code it is has a line of the
-// file, {function, line}: the function's name (null: the one the code is of, which the stack
-// names) and the file and line ("faults.cpp:29"); null where none has.
-export function placeAt(module, offset) {
+// The file and line ("faults.cpp:29") of the code at `offset` in `module` (a compiled module
+// withLines made), or null where it has none of its own file.
+export function lineAt(module, offset) {
   const [section] = WebAssembly.Module.customSections(module, SECTION);
   if (section === undefined || !Number.isInteger(offset)) {
     return null;
   }
-  const { file, lines, calls } = JSON.parse(utf8.decode(section));
+  const { file, lines } = JSON.parse(utf8.decode(section));
   // The last row at or before the offset.
   let low = 0;
   let high = lines.length / 2;
@@ -460,15 +315,6 @@ export function placeAt(module, offset) {
     if (lines[2 * middle] <= offset) low = middle + 1;
     else high = middle;
   }
-  let line = low > 0 ? lines[2 * (low - 1) + 1] : 0;
-  // The calls put in there, innermost (the shortest) first: each one's code was called from the
-  // line of the next one out.
-  const around = calls.filter(([start, end]) => start <= offset && offset < end).sort((a, b) => a[1] - a[0] - (b[1] - b[0]));
-  for (let k = 0; k <= around.length; ++k) {
-    if (line > 0) {
-      return { function: around[k]?.[2] ?? null, line: `${file}:${line}` };
-    }
-    line = around[k]?.[3] ?? 0;
-  }
-  return null;
+  const line = low > 0 ? lines[2 * (low - 1) + 1] : 0;
+  return line > 0 ? `${file}:${line}` : null;
 }

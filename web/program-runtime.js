@@ -6,7 +6,7 @@
 // messages.js. A program given a folder (`files`) runs in it: what it writes there is told.
 import { WASI, WASIProcExit, Fd, wasi, Directory, File, PreopenDirectory } from './vendor/wasi/index.js';
 import { faultKind, faultPlace, functionNames } from './faults.js';
-import { placeAt } from './line-table.js';
+import { lineAt } from './line-table.js';
 import { ProgramMessage as Message } from './messages.js';
 
 // The program's standard input, output and error: a terminal, or (`redirected`) what a file or
@@ -352,7 +352,7 @@ export async function runProgram(module,
         ended = depth > 0 ? { reason, message, depth } : { reason, message };
       } else {
         const names = functionNames(compiled);
-        const place = faultPlace(error, names, (offset) => placeAt(compiled, offset));
+        const place = faultPlace(error, names, (offset) => lineAt(compiled, offset));
         ended = { reason: faultKind(error, names), message, where: place?.function ?? null, line: place?.line ?? null };
       }
       trapped.showOutput();

@@ -153,8 +153,8 @@ int main() {
 // A learner's program that faults, compiled by the page's compiler worker as the page compiles
 // it: what it wrote after its last line is shown before the page tells the fault, as a Windows
 // console (and ./run FILE.cpp, own_program_test.sh) shows it, in the console's code page; what it
-// wrote into a file is there; and the fault names the function and the file and line it happened
-// at, a small function the compiler put into its caller too, as addr2line -i names it natively.
+// wrote into a file is there; and the fault names the file and line it happened at. A small
+// function the compiler put into its caller is told as the caller, at the line inside it.
 test('a fault shows what the program wrote after its last line, and names its line', async () => {
   const { compile } = await import('./stepped-run.js');
   const { wasm } = await compile('faults.cpp', readFileSync(path.join(ROOT, 'tests/own/faults.cpp')), { own: true });
@@ -165,7 +165,7 @@ test('a fault shows what the program wrote after its last line, and names its li
     ['2 3', '0 ', 'bounds', 'fill', 13],
     ['3 0', '\nThe program stopped: an exception std::invalid_argument ("stoi: no conversion") was thrown, which the ' +
       'page cannot catch: C++ here has no exceptions (./run FILE.cpp runs the program with them)\n', 'abort', 'digits', 19],
-    ['6 0', 'Дял: ', 'division', 'share', 25],
+    ['6 0', 'Дял: ', 'division', 'main', 25],
   ]) {
     const ran = await runInFolder(module, `${input}\n`, {});
     assert.equal(ran.output, menu + shown, input);

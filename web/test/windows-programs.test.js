@@ -386,10 +386,11 @@ int main() {
   assert.deepEqual(await opened.takeProblems(), []);
 });
 
-// A fault at run time is told as such, with the learner's function it happened in and its line,
-// where the engine's stack gives the offset (JavaScriptCore's does not: there a small function the
-// compiler put into its caller is the caller, and no line), after everything the program wrote,
-// as a Windows console shows it: what follows its last line too (own_program_test.sh has the same).
+// A fault at run time is told as such, with the learner's function it happened in (as it was
+// compiled: a small function the compiler put into its caller is the caller, at the line inside
+// it) and its line, where the engine's stack gives the offset (JavaScriptCore's does not), after
+// everything the program wrote, as a Windows console shows it: what follows its last line too
+// (own_program_test.sh has the same).
 test('a division by zero, memory out of bounds and an exception the page cannot throw are told plainly', async () => {
   // (Each program of one's own is a file of its own: program.cpp, program-2.cpp, ...)
   const at = (line) => (ENGINE === 'webkit' ? '' : ` at FILE:${line}`);
@@ -400,7 +401,7 @@ test('a division by zero, memory out of bounds and an exception the page cannot 
     ['3 0', `it was ended by abort(), in digits${at(19)}; what it wrote last says why.`,
       '\nThe program stopped: an exception std::invalid_argument ("stoi: no conversion") was thrown, which ' +
       'the page cannot catch: C++ here has no exceptions (./run FILE.cpp runs the program with them)'],
-    ['6 0', `an integer was divided by zero, in ${ENGINE === 'webkit' ? 'main' : 'share'}${at(25)}.`, 'Дял: '],
+    ['6 0', `an integer was divided by zero, in main${at(25)}.`, 'Дял: '],
   ];
   for (const [input, status, said] of cases) {
     await runOwn(ownProgram('faults.cpp'), ['reading']);

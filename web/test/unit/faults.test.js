@@ -85,29 +85,22 @@ function moduleWithNames(names) {
   return new WebAssembly.Module(Uint8Array.from(module));
 }
 
-// (The places are a stand-in's for the offsets of the frames' instructions, where the stack has
-// them: 0x10 is none of the program's file, 0xbd0 of the frame's function, 0xbe0 of `half` put into
-// it, 0x20 the program's code put into a function of the library.)
+// (The line is the stand-in's for the offset of the frame's instruction, where the stack has it.)
 test("the function a trap happened in and the offset of its line, from V8's, SpiderMonkey's and JavaScriptCore's stacks", () => {
-  const names = functionNames(moduleWithNames(['abort', 'average(int, int)', '__original_main', 'std::__2::sort()']));
-  assert.deepEqual([...names], [[0, 'abort'], [1, 'average(int, int)'], [2, '__original_main'], [3, 'std::__2::sort()']]);
-  const placeAt = (offset) => ({ 0xbe0: { function: 'half', line: 'at be0' }, 0x20: { function: 'operator()', line: 'at 20' } })[offset] ??
-    (offset === 0x10 ? null : { function: null, line: `at ${offset.toString(16)}` });
+  const names = functionNames(moduleWithNames(['abort', 'average(int, int)', '__original_main']));
+  assert.deepEqual([...names], [[0, 'abort'], [1, 'average(int, int)'], [2, '__original_main']]);
+  const lineAt = (offset) => (offset === 0x10 ? null : `at ${offset.toString(16)}`);
   for (const [engine, stack, place] of [
     ['V8', 'RuntimeError: divide by zero\n    at program.wasm.average (wasm://wasm/program.wasm-1:wasm-function[1]:0xbd0)\n' +
       '    at program.wasm.__original_main (wasm://wasm/program.wasm-1:wasm-function[2]:0x8a8)',
     { function: 'average', line: 'at bd0' }],
-    ['V8, in a function put into another', '    at program.wasm.average (wasm://wasm/program.wasm-1:wasm-function[1]:0xbe0)',
-      { function: 'half', line: 'at be0' }],
-    ['V8, in the library with the program\'s code in it', '    at std::sort (wasm://wasm/program.wasm-1:wasm-function[3]:0x20)',
-      { function: 'operator()', line: 'at 20' }],
     ['SpiderMonkey', 'abort@http://x/program.wasm:wasm-function[0]:0x10\n' +
       'main@http://x/program.wasm:wasm-function[2]:0x8A8\n', { function: 'main', line: 'at 8a8' }],
     ['JavaScriptCore', '<?>.wasm-function[abort]@[wasm code]\n<?>.wasm-function[average(int, int)]@[wasm code]\n',
       { function: 'average', line: null }],
     ['none of its own', '<?>.wasm-function[abort]@[wasm code]\n', null],
   ]) {
-    assert.deepEqual(faultPlace({ stack }, names, placeAt), place, engine);
+    assert.deepEqual(faultPlace({ stack }, names, lineAt), place, engine);
   }
 });
 
