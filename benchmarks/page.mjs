@@ -1,4 +1,5 @@
-// Measures the page in Debian's headless Chromium, served from this machine:
+// Measures the page in Debian's headless Chromium (or EXERCISES_BROWSER's engine, as the tests;
+// in WebKit a new browser context is a new page of the same browser), served from this machine:
 //
 //   node benchmarks/page.mjs [RUNS]        (after cmake --build --preset web and the release build)
 //
@@ -83,6 +84,23 @@ function timeToPrompt(page, program, prompt) {
   );
 }
 
+// A browser context of its own, which keeps nothing of the ones before; WebKit's automation has
+// none: there it is the same browser, its pages closed with it.
+async function newContext() {
+  if (ENGINE !== 'webkit') {
+    return browser.createBrowserContext();
+  }
+  const pages = [];
+  return {
+    newPage: async () => {
+      const page = await browser.newPage();
+      pages.push(page);
+      return page;
+    },
+    close: () => Promise.all(pages.map((page) => page.close())),
+  };
+}
+
 const median = (values) => {
   const sorted = [...values].sort((a, b) => a - b);
   const middle = Math.floor(sorted.length / 2);
@@ -110,7 +128,7 @@ try {
     const first = [];
     const again = [];
     for (let k = 0; k < runs; ++k) {
-      const context = await browser.createBrowserContext();
+      const context = await newContext();
       const page = await ExercisePage.open(context, server.address);
       first.push(await timeToPrompt(page, dialogue.program, prompt));
       again.push(await timeToPrompt(page, dialogue.program, prompt));
@@ -201,7 +219,7 @@ async function measureOutput() {
   const through = [];
   const direct = [];
   for (let k = 0; k < runs; ++k) {
-    const context = await browser.createBrowserContext();
+    const context = await newContext();
     const page = await ExercisePage.open(context, server.address);
     // The terminal warmed up first, by the same bytes (its first screenfuls of a visit are
     // slower to draw), for the program's output and the direct writing alike.
@@ -222,7 +240,7 @@ async function measureOutput() {
     `(${list(direct)}); ratio ${(median(through) / median(direct)).toFixed(2)}`);
 
   // The same census compiled in the page (its source with a comment added, Run), on one page.
-  const context = await browser.createBrowserContext();
+  const context = await newContext();
   const page = await openEditing(context, 'figure-census');
   const compiled = [];
   for (let k = 0; k < runs; ++k) {
@@ -294,7 +312,7 @@ async function openEditing(context, program = 'numeral-writer') {
 }
 
 async function measureEditor() {
-  const context = await browser.createBrowserContext();
+  const context = await newContext();
   const first = await openEditing(context);
   const firstEver = await timeToEditedPrompt(first, 'A> ');
   await first.page.close();
@@ -384,7 +402,7 @@ async function stepTimes(page, count) {
 
 async function measureStepping() {
   const count = Number(process.env.STEPS ?? 40);
-  const context = await browser.createBrowserContext();
+  const context = await newContext();
   const page = await ExercisePage.open(context, server.address);
   await page.page.evaluate(() => navigator.serviceWorker.ready);
   const steps = [];
