@@ -9,13 +9,13 @@ import { closeMessageBox, playTone, showMessageBox } from './windows-host.js';
 
 // The output the terminal is given ahead of its drawing, at most (in bytes), in pieces of at most
 // PIECE: the terminal parses a piece at a time and lets the page answer between pieces, so the
-// page answers all the while (a piece takes it some 25 ms in Chromium, 50 ms in Firefox), and
-// Ctrl-C shows once it has drawn what it was given (a tenth of a second in Chromium). Smaller
-// pieces let it draw more often, frames that long output waits for: with 16 KiB pieces, 256 KiB
-// ahead, the census's 3.4 MB took 1.7 times as long as one write of all of it in Chromium on two
-// processors, with these 1.4.
+// page answers all the while (a piece takes it some 60 ms in Chromium and WebKit, 120 ms in
+// Firefox), and Ctrl-C shows once it has drawn what it was given. Smaller pieces let it draw more
+// often, frames that long output waits for: the census's 3.4 MB took 1.7 times as long as one
+// write of all of it in Chromium on two processors with 16 KiB pieces, 256 KiB ahead, 1.5 times
+// with 512 KiB pieces, and 1.4 with these.
 const MOST_AHEAD = 2 * 1024 * 1024;
-const PIECE = 512 * 1024;
+const PIECE = 1024 * 1024;
 
 const WORKER = new URL('./program-worker.js', import.meta.url);
 
