@@ -38,6 +38,11 @@ add_library(exercise_linking INTERFACE)
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND EXERCISES_STATIC AND NOT exercises_sanitized)
   target_link_options(exercise_linking INTERFACE -static)
 endif()
+# For the page, the table of functions exported, through which the page calls the console layer's
+# function that shows a program's output after a trap (console_wasi.cpp).
+if(WASI)
+  target_link_options(exercise_linking INTERFACE -Wl,--export-table)
+endif()
 
 # Where the programs are installed: bin/ on Linux and macOS, the top folder on Windows (the zip).
 include(GNUInstallDirs)

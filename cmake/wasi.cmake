@@ -47,8 +47,6 @@ set(CMAKE_CXX_FLAGS_INIT -fno-exceptions)
 # then takes the stack pointer below zero and traps at once, where it would overwrite the
 # program's data after it, and the page tells it by the pointer (exported). At most 1 GiB of
 # memory, so that a program that takes memory without end runs out of it, as the page says,
-# before the browser runs out of its own. The table of functions exported, through which the page
-# calls the console layer's function that shows a program's output after a trap (console_wasi.cpp).
-# No names or debugging sections.
+# before the browser runs out of its own. No names or debugging sections.
 set(CMAKE_EXE_LINKER_FLAGS_INIT
-    "-Wl,-z,stack-size=1048576 -Wl,--stack-first -Wl,--export=__stack_pointer -Wl,--export-table -Wl,--max-memory=1073741824 -Wl,--strip-all")
+    "-Wl,-z,stack-size=1048576 -Wl,--stack-first -Wl,--export=__stack_pointer -Wl,--max-memory=1073741824 -Wl,--strip-all")
