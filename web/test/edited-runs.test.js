@@ -124,9 +124,12 @@ test('a program of any output reaches the terminal, a single write of 2 MB too',
 });
 
 test('a program that runs out of memory or overflows its stack is told as such; the next run works', async (t) => {
+  // (16 MiB at a time: WebKitGTK, once the memories it keeps room for are taken, moves a memory
+  // to grow it, and a memory grown 1 MiB at a time reached 350 MiB in 30 s; in a whole test run
+  // such a program had once not run out of memory after 120 s.)
   for (const [what, source, text, problems] of [
     ['out of memory', '#include <vector>\nint main() {\n  std::vector<char *> kept;\n  for (;;) {\n' +
-      '    kept.push_back(new char[1 << 20]);\n  }\n}\n', 'numeral-writer ran out of memory.', []],
+      '    kept.push_back(new char[16 << 20]);\n  }\n}\n', 'numeral-writer ran out of memory.', []],
     ['a deep recursion with large frames', '#include <cstdio>\nint depth(int n) {\n  char pad[4096];\n' +
       '  std::snprintf(pad, sizeof pad, "%d", n);\n  return n == 1000000000 ? 0 : depth(n + 1) + pad[0];\n}\n' +
       'int main() { std::printf("%d\\n", depth(0)); }\n', 'numeral-writer ran out of stack: its calls went too deep.', [true]],
