@@ -225,22 +225,7 @@ int WINAPI MessageBoxW(HWND owner, const wchar_t* text, const wchar_t* caption, 
     }
     std::string utf8;
     for (; *wide != L'\0'; ++wide) {
-      const auto code = static_cast<char32_t>(*wide);
-      if (code < 0x80) {
-        utf8 += static_cast<char>(code);
-      } else if (code < 0x800) {
-        utf8 += static_cast<char>(0xC0 | (code >> 6));
-        utf8 += static_cast<char>(0x80 | (code & 0x3F));
-      } else if (code < 0x10000) {
-        utf8 += static_cast<char>(0xE0 | (code >> 12));
-        utf8 += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        utf8 += static_cast<char>(0x80 | (code & 0x3F));
-      } else {
-        utf8 += static_cast<char>(0xF0 | (code >> 18));
-        utf8 += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        utf8 += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        utf8 += static_cast<char>(0x80 | (code & 0x3F));
-      }
+      console::code_pages::put_utf8(static_cast<char32_t>(*wide), utf8);
     }
     std::string converted;
     console::code_pages::Conversion conversion(console::code_pages::utf8,
