@@ -257,11 +257,13 @@ function portalServer(address) {
   return listenInPlace(server, address, () => server.closeAllConnections());
 }
 
-// The page opened at `address`, its service worker active and every file of the site kept.
+// The page opened at `address`, its service worker active and serving it (the worker takes the
+// page over in its activation, without waiting for it), and every file of the site kept.
 async function openKept(address) {
   const { opened, page } = await open(address);
   await page.waitForSelector('body[data-ready="true"]');
   await cached(page, address);
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
   return { opened, page };
 }
 
