@@ -41,6 +41,11 @@ const PROBLEMS_CHANNEL = 'exercises-test-problems';
 // frame (Firefox, once in a while, as the compiler's messages appear below an editor whose lines
 // wrap): it goes on in the next frame, and the editor is whole; no problem of the page's.
 const EDITOR_LAYOUT_NOTICE = /^console warn: Measure loop restarted more than 5 times$/;
+// The browser's word that a box observed for its size changed again in the frame where its
+// observers were told (the editor's, the terminal's): they are
+// told of it in the next frame (WebKit, once in a while, as a file is opened into the editor);
+// no problem of the page's.
+const RESIZE_LOOP_NOTICE = /^uncaught: ResizeObserver loop completed with undelivered notifications\.?$/;
 
 // Run before anything else in a watched realm (`where`, the file): its uncaught errors and the
 // errors and warnings on its console, as puppeteer words them, reach the page's
@@ -364,7 +369,8 @@ export class ExercisePage {
     const collected = await this.page.evaluate(() => window.collectedProblems?.splice(0) ?? null);
     assert.notEqual(collected, null, 'the page collects its problems: it was served by serve()');
     this.problems.push(...collected);
-    return this.problems.splice(0).filter((problem) => !EDITOR_LAYOUT_NOTICE.test(problem));
+    return this.problems.splice(0).filter((problem) =>
+      !EDITOR_LAYOUT_NOTICE.test(problem) && !RESIZE_LOOP_NOTICE.test(problem));
   }
 
   // Runs axe-core on the page as it is: its violations, each with the elements it found.
