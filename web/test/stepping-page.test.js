@@ -76,8 +76,21 @@ const nextStop = (before) => opened.page.waitForFunction((count) => window.stepS
 const stopCount = () => opened.page.evaluate(() => window.stepStops);
 const countStops = () => countStepStops(opened.page);
 
-// A click on the number of line `line`, which sets or clears its breakpoint.
-const toggleBreakpoint = (line) => opened.page.click(`#step-source li[data-line="${line}"] .line-number`);
+// A click on the number of line `line`, which sets or clears its breakpoint: once the source
+// stands still (it may still be scrolling its current line to the middle, and a click where the
+// number was would land on another line), and until the breakpoint is told set or cleared.
+async function toggleBreakpoint(line) {
+  const number = `#step-source li[data-line="${line}"] .line-number`;
+  const was = await opened.page.$eval(number, (mark) => mark.getAttribute('aria-pressed'));
+  await opened.page.waitForFunction((selector) => new Promise((resolve) => {
+    const top = () => document.querySelector(selector).getBoundingClientRect().top;
+    const before = top();
+    requestAnimationFrame(() => requestAnimationFrame(() => resolve(top() === before)));
+  }), {}, number);
+  await opened.page.click(number);
+  await opened.page.waitForFunction((selector, before) =>
+    document.querySelector(selector).getAttribute('aria-pressed') !== before, {}, number, was);
+}
 
 // Step pressed beside the source shown; the first stop, at `line`.
 async function step(line, timeout = COMPILE_MS) {
